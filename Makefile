@@ -1,0 +1,24 @@
+# The two commands a fresh machine needs: `make run` and `make test`.
+.PHONY: test asan fuzz bench clean
+
+test:
+	scripts/test
+
+asan:
+	scripts/install-deps build
+	cmake --preset asan -DVELMORA_WERROR=ON
+	cmake --build --preset asan -j$$(nproc)
+	ctest --preset asan -j$$(nproc)
+
+fuzz:
+	scripts/fuzz
+
+bench:
+	scripts/install-deps build bench
+	cmake --preset default
+	cmake --build --preset default -j$$(nproc)
+	build/default/bench/velmora-bench
+	bench/peers.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,63 @@
+#include "engine/chacha.hpp"
+
+namespace velmora::engine {
+namespace {
+
+constexpr std::uint32_t rotl(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+
+constexpr void quarter_round(ChaChaBlock& x, int a, int b, int c, int d) {
+  x[a] += x[b];
+  x[d] = rotl(x[d] ^ x[a], 16);
+  x[c] += x[d];
+  x[b] = rotl(x[b] ^ x[c], 12);
+  x[a] += x[b];
+  x[d] = rotl(x[d] ^ x[a], 8);
+  x[c] += x[d];
+  x[b] = rotl(x[b] ^ x[c], 7);
+}
+
+std::uint32_t load_le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+}  // namespace
+
+void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::uint64_t counter,
+                  int rounds, ChaChaBlock& out) {
+  ChaChaBlock input{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
+  for (int i = 0; i < 8; ++i) input[4 + i] = load_le32(key.data() + 4 * i);
+  input[12] = static_cast<std::uint32_t>(counter);
+  input[13] = static_cast<std::uint32_t>(counter >> 32);
+  input[14] = static_cast<std::uint32_t>(iv);
+  input[15] = static_cast<std::uint32_t>(iv >> 32);
+  ChaChaBlock x = input;
+  for (int r = 0; r < rounds; r += 2) {
+    quarter_round(x, 0, 4, 8, 12);
+    quarter_round(x, 1, 5, 9, 13);
+    quarter_round(x, 2, 6, 10, 14);
+    quarter_round(x, 3, 7, 11, 15);
+    quarter_round(x, 0, 5, 10, 15);
+    quarter_round(x, 1, 6, 11, 12);
+    quarter_round(x, 2, 7, 8, 13);
+    quarter_round(x, 3, 4, 9, 14);
+  }
+  for (int i = 0; i < 16; ++i) out[i] = x[i] + input[i];
+  secure_wipe(x.data(), sizeof x);
+  secure_wipe(input.data(), sizeof input);
+}
+
+std::array<std::uint8_t, 64> keystream_bytes(const ChaChaBlock& block) {
+  std::array<std::uint8_t, 64> out{};
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<std::uint8_t>(block[i] >> (8 * b));
+  }
+  return out;
+}
+
+void secure_wipe(void* data, std::size_t size) {
+  volatile auto* p = static_cast<volatile unsigned char*>(data);
+  while (size--) *p++ = 0;
+}
+
+}  // namespace velmora::engine
