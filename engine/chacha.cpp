@@ -3,7 +3,9 @@
 namespace velmora::engine {
 namespace {
 
-constexpr std::uint32_t rotl(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
+constexpr std::uint32_t rotl(std::uint32_t v, int n) {
+  return (v << n) | (v >> (32 - n));
+}
 
 constexpr void quarter_round(ChaChaBlock& x, int a, int b, int c, int d) {
   x[a] += x[b];

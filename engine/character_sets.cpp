@@ -98,6 +98,8 @@ bool is_white_space(CodePoint c) {
          WHITE_SPACE_CHARACTERS.end();
 }
 
-bool is_ambiguous(CodePoint c) { return c < 128 && AMBIGUOUS_MASK[c]; }
+bool is_ambiguous(CodePoint c) {
+  return c < 128 && AMBIGUOUS_MASK[c];
+}
 
 }  // namespace velmora::engine

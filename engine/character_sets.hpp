@@ -7,7 +7,15 @@
 
 namespace velmora::engine {
 
-enum class CharacterSet { Digits, Lowercase, Uppercase, Symbols, Latin1Supplement, EmojiPack, Custom };
+enum class CharacterSet {
+  Digits,
+  Lowercase,
+  Uppercase,
+  Symbols,
+  Latin1Supplement,
+  EmojiPack,
+  Custom
+};
 
 // The built-in sets in pool order: the order in which they are appended to a pool.
 inline constexpr std::array<CharacterSet, 6> BUILT_IN_SETS = {
@@ -24,7 +32,7 @@ std::span<const CodePoint> members(CharacterSet set);
 
 // Look-alikes; I and l are listed twice, the list is used only as a set.
 inline constexpr std::array<CodePoint, 30> AMBIGUOUS_CHARACTERS = {
-    U'O', U'0', U'o', U'1', U'l', U'I', U'|', U'`', U'\'', U'"', U'I', U'l', U'S', U'5', U'Z',
+    U'O', U'0', U'o', U'1', U'l', U'I', U'|', U'`', U'\'', U'"', U'I', U'l', U'S', U'5',  U'Z',
     U'2', U'B', U'8', U'G', U'6', U'q', U'9', U'(', U')',  U'[', U']', U'{', U'}', U'\\', U'/',
 };
 

@@ -46,7 +46,6 @@ bool basic_set_on(const GeneratorSettings& s, CharacterSet set) {
   }
 }
 
-
 template <typename GetRandom>
 GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random) {
   std::vector<CharacterPool> groups;

@@ -19,7 +19,9 @@ SecureRandom& SecureRandom::for_this_thread() {
   return random;
 }
 
-SecureRandom::SecureRandom(EntropySource source) : source_(std::move(source)) { rekey(); }
+SecureRandom::SecureRandom(EntropySource source) : source_(std::move(source)) {
+  rekey();
+}
 
 SecureRandom::SecureRandom(const ChaChaKey& key, EntropySource rekey_source)
     : source_(std::move(rekey_source)), key_(key) {}

@@ -1,0 +1,166 @@
+#include "engine/password_generator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/character_pool.hpp"
+#include "engine/utf8.hpp"
+#include "keyed_random.hpp"
+
+namespace velmora::engine {
+namespace {
+
+GeneratorSettings basic(std::uint64_t length, bool exclude = true) {
+  return {.length = length,
+          .use_digits = true,
+          .use_lowercase = true,
+          .use_uppercase = true,
+          .use_symbols = true,
+          .exclude_ambiguous = exclude};
+}
+
+std::u32string password_of(const GenerateResult& result) {
+  const auto* p = std::get_if<std::string>(&result);
+  if (p == nullptr) {
+    ADD_FAILURE() << "expected a password, got " << status_text(std::get<GenerateError>(result));
+    return {};
+  }
+  return decode_utf8(*p);
+}
+
+bool in(std::u32string_view set, char32_t c) {
+  return set.find(c) != std::u32string_view::npos;
+}
+
+TEST(GeneratePassword, ChecksRunInOrderAndConsumeNoRandomOutput) {
+  struct Case {
+    const char* name;
+    GeneratorSettings settings;
+    GenerateError expected;
+  };
+  const Case cases[] = {
+      {"empty pool at length 0", {.length = 0}, {GenerateError::PoolEmpty}},
+      {"empty pool at length 16", {.length = 16}, {GenerateError::PoolEmpty}},
+      {"custom look-alikes only",
+       {.length = 8, .exclude_ambiguous = true, .custom_chars = "O0"},
+       {GenerateError::PoolEmpty}},
+      {"four sets, length 3", basic(3), {GenerateError::LengthTooShort, 4}},
+      {"digits alone, length 0",
+       {.length = 0, .use_digits = true},
+       {GenerateError::LengthTooShort, 1}},
+      {"latin-1 alone, length 0",
+       {.length = 0, .use_latin1 = true},
+       {GenerateError::CouldNotGenerate}},
+  };
+  for (const auto& c : cases) {
+    auto random = testing::keyed_random(3);
+    auto untouched = testing::keyed_random(3);
+    const auto result = generate_password(c.settings, random);
+    ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name;
+    EXPECT_EQ(std::get<GenerateError>(result), c.expected) << c.name;
+    EXPECT_EQ(random.next_u64(), untouched.next_u64()) << c.name << ": random output consumed";
+  }
+}
+
+TEST(GeneratePassword, StatusTexts) {
+  EXPECT_EQ(status_text({GenerateError::PoolEmpty}),
+            "Character pool is empty \u2014 enable at least one set or add custom characters.");
+  EXPECT_EQ(status_text({GenerateError::LengthTooShort, 4}),
+            "Increase length to at least 4 to include all selected sets.");
+  EXPECT_EQ(status_text({GenerateError::CouldNotGenerate}),
+            "Could not generate password with current settings.");
+}
+
+TEST(GeneratePassword, RequiredGroupsComeFirstInOrder) {
+  auto random = testing::keyed_random(3);
+  for (int round = 0; round < 200; ++round) {
+    const auto p = password_of(generate_password(basic(16), random));
+    ASSERT_EQ(p.size(), 16u);
+    EXPECT_TRUE(in(U"347", p[0]));
+    EXPECT_TRUE(in(U"abcdefghijkmnprstuvwxyz", p[1]));
+    EXPECT_TRUE(in(U"ACDEFHJKLMNPQRTUVWXY", p[2]));
+    EXPECT_TRUE(in(U"!#$%&*+,-.:;<=>?@^_~", p[3]));
+    const auto pool = build_pool(basic(16));
+    for (std::size_t i = 4; i < p.size(); ++i) {
+      EXPECT_TRUE(in(std::u32string(pool.characters().begin(), pool.characters().end()), p[i]));
+    }
+  }
+  const auto two = password_of(generate_password(
+      {.length = 2, .use_digits = true, .use_symbols = true, .exclude_ambiguous = true}, random));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(in(U"347", two[0]));
+  EXPECT_TRUE(in(U"!#$%&*+,-.:;<=>?@^_~", two[1]));
+}
+
+TEST(GeneratePassword, ConsumesOneIndexPerCharacterInOrder) {
+  // Replaying the same draws by hand gives the same password.
+  auto random = testing::keyed_random(3);
+  auto replay = testing::keyed_random(3);
+  const auto settings = basic(10, false);
+  const auto p = password_of(generate_password(settings, random));
+  const auto pool = build_pool(settings);
+  const std::u32string groups[] = {U"0123456789", U"abcdefghijklmnopqrstuvwxyz",
+                                   U"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                   U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"};
+  std::u32string expected;
+  for (const auto& g : groups) expected += g[replay.uniform_index(g.size())];
+  while (expected.size() < 10) expected += pool[replay.uniform_index(pool.size())];
+  EXPECT_EQ(p, expected);
+}
+
+TEST(GeneratePassword, FillIsUniformOverThePool) {
+  auto random = testing::keyed_random(11);
+  const auto settings = basic(512);
+  const auto pool = build_pool(settings);
+  ASSERT_EQ(pool.size(), 66u);
+  std::map<char32_t, int> counts;
+  int fills = 0;
+  for (int round = 0; round < 260; ++round) {
+    const auto p = password_of(generate_password(settings, random));
+    for (std::size_t i = 4; i < p.size(); ++i, ++fills) ++counts[p[i]];
+  }
+  ASSERT_EQ(counts.size(), 66u);
+  const double expected = double(fills) / 66;
+  double chi2 = 0;
+  for (auto [c, n] : counts) chi2 += (n - expected) * (n - expected) / expected;
+  EXPECT_LT(chi2, 107.0);  // 65 degrees of freedom, 0.1 % critical value
+}
+
+TEST(GeneratePassword, PoolOnlyCharactersAndLimits) {
+  auto random = testing::keyed_random(3);
+  const auto ab = password_of(generate_password({.length = 5, .custom_chars = "ab"}, random));
+  ASSERT_EQ(ab.size(), 5u);
+  for (char32_t c : ab) EXPECT_TRUE(c == U'a' || c == U'b');
+
+  const auto emoji_result = generate_password({.length = 512, .use_emoji = true}, random);
+  const auto emoji = password_of(emoji_result);
+  ASSERT_EQ(emoji.size(), 512u);
+  const auto& bytes = std::get<std::string>(emoji_result);
+  EXPECT_GE(bytes.size(), 512u * 3);
+  EXPECT_LE(bytes.size(), 512u * 4);
+  const auto emoji_pool = build_pool({.use_emoji = true});
+  for (char32_t c : emoji) {
+    EXPECT_NE(std::find(emoji_pool.characters().begin(), emoji_pool.characters().end(), c),
+              emoji_pool.characters().end());
+  }
+}
+
+TEST(GeneratePassword, ExcludedCustomCharacterNeverAppears) {
+  auto random = testing::keyed_random(3);
+  const GeneratorSettings settings{
+      .length = 512, .use_lowercase = true, .exclude_ambiguous = true, .custom_chars = "l"};
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(password_of(generate_password(settings, random)).find(U'l'), std::u32string::npos);
+  }
+}
+
+TEST(GeneratePassword, ThreadGeneratorGivesFreshPasswords) {
+  const auto a = generate_password(basic(16));
+  const auto b = generate_password(basic(16));
+  EXPECT_EQ(password_of(a).size(), 16u);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace
+}  // namespace velmora::engine
