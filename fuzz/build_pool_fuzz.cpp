@@ -1,0 +1,46 @@
+// UTF-8 decoding and pool building on arbitrary bytes: the first byte picks the switches, the
+// rest is the custom text.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "engine/character_pool.hpp"
+#include "engine/character_sets.hpp"
+#include "engine/utf8.hpp"
+
+using namespace velmora::engine;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t bits = data[0];
+  GeneratorSettings s;
+  s.use_digits = bits & 1;
+  s.use_lowercase = bits & 2;
+  s.use_uppercase = bits & 4;
+  s.use_symbols = bits & 8;
+  s.use_latin1 = bits & 16;
+  s.use_emoji = bits & 32;
+  s.exclude_ambiguous = bits & 64;
+  s.custom_chars.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const std::u32string decoded = decode_utf8(s.custom_chars);
+  for (CodePoint c : decoded) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) std::abort();
+  }
+  // Valid input survives a round trip unchanged.
+  if (decoded.find(REPLACEMENT_CHARACTER) == std::u32string::npos &&
+      encode_utf8(decoded) != s.custom_chars) {
+    std::abort();
+  }
+
+  const CharacterPool pool = build_pool(s);
+  std::set<CodePoint> seen;
+  for (CodePoint c : pool.characters()) {
+    if (!seen.insert(c).second) std::abort();
+    if (is_white_space(c)) std::abort();
+    if (s.exclude_ambiguous && is_ambiguous(c)) std::abort();
+  }
+  if (pool.size() > 286 + decoded.size()) std::abort();
+  return 0;
+}
