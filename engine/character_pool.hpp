@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "engine/generator_settings.hpp"
@@ -12,15 +13,35 @@ namespace velmora::engine {
 // so the generator and the readout always agree on it.
 class CharacterPool {
  public:
-  std::size_t size() const { return characters_.size(); }
-  bool empty() const { return characters_.empty(); }
-  CodePoint operator[](std::size_t i) const { return characters_[i]; }
-  const std::vector<CodePoint>& characters() const { return characters_; }
+  CharacterPool(const CharacterPool& other) : owned_(other.owned_) { point_like(other); }
+  CharacterPool(CharacterPool&& other) noexcept : owned_(std::move(other.owned_)) {
+    point_like(other);
+    other.view_ = {};
+  }
+  CharacterPool& operator=(CharacterPool other) noexcept {
+    owned_.swap(other.owned_);
+    point_like(other);
+    return *this;
+  }
+
+  std::size_t size() const { return view_.size(); }
+  bool empty() const { return view_.empty(); }
+  CodePoint operator[](std::size_t i) const { return view_[i]; }
+  std::span<const CodePoint> characters() const { return view_; }
 
  private:
   friend CharacterPool build_pool(const GeneratorSettings& settings);
   CharacterPool() = default;
-  std::vector<CodePoint> characters_;
+
+  // Called once owned_ holds what `other` owned: view that, or the same constant table.
+  void point_like(const CharacterPool& other) {
+    view_ = owned_.empty() ? other.view_ : std::span<const CodePoint>(owned_);
+  }
+
+  // A pool of a single built-in set views that set's constant table and allocates nothing;
+  // any other pool owns its characters.
+  std::vector<CodePoint> owned_;
+  std::span<const CodePoint> view_;
 };
 
 // Never fails; `length` is not read.

@@ -70,6 +70,40 @@ constexpr auto AMBIGUOUS_MASK = ascii_mask(AMBIGUOUS_CHARACTERS);
 static_assert(std::all_of(AMBIGUOUS_CHARACTERS.begin(), AMBIGUOUS_CHARACTERS.end(),
                           [](CodePoint c) { return c < 128; }));
 
+// A set's members with the look-alikes taken out, computed once at compile time.
+template <std::size_t N>
+struct Filtered {
+  std::array<CodePoint, N> members{};
+  std::size_t size = 0;
+};
+
+template <std::size_t N>
+constexpr Filtered<N> without_ambiguous(const std::array<CodePoint, N>& set) {
+  Filtered<N> out;
+  for (CodePoint c : set) {
+    if (!(c < 128 && AMBIGUOUS_MASK[c])) out.members[out.size++] = c;
+  }
+  return out;
+}
+
+constexpr auto DIGITS_CLEAR = without_ambiguous(DIGITS);
+constexpr auto LOWERCASE_CLEAR = without_ambiguous(LOWERCASE);
+constexpr auto UPPERCASE_CLEAR = without_ambiguous(UPPERCASE);
+constexpr auto SYMBOLS_CLEAR = without_ambiguous(SYMBOLS);
+static_assert(DIGITS_CLEAR.size == 3 && LOWERCASE_CLEAR.size == 23 && UPPERCASE_CLEAR.size == 20 &&
+              SYMBOLS_CLEAR.size == 20);
+
+template <std::size_t N>
+constexpr std::span<const CodePoint> view(const Filtered<N>& f) {
+  return {f.members.data(), f.size};
+}
+
+constexpr std::array<CodePoint, 98> sorted(std::array<CodePoint, 98> list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+constexpr auto EMOJI_SORTED = sorted(EMOJI);
+
 }  // namespace
 
 std::span<const CodePoint> members(CharacterSet set) {
@@ -90,6 +124,43 @@ std::span<const CodePoint> members(CharacterSet set) {
       break;
   }
   return {};
+}
+
+std::span<const CodePoint> members(CharacterSet set, bool exclude_ambiguous) {
+  if (!exclude_ambiguous) return members(set);
+  switch (set) {
+    case CharacterSet::Digits:
+      return view(DIGITS_CLEAR);
+    case CharacterSet::Lowercase:
+      return view(LOWERCASE_CLEAR);
+    case CharacterSet::Uppercase:
+      return view(UPPERCASE_CLEAR);
+    case CharacterSet::Symbols:
+      return view(SYMBOLS_CLEAR);
+    default:
+      return members(set);  // nothing ambiguous in the other sets
+  }
+}
+
+bool contains(CharacterSet set, CodePoint c) {
+  const auto in = [c](CodePoint first, CodePoint last) { return c >= first && c <= last; };
+  switch (set) {
+    case CharacterSet::Digits:
+      return in(U'0', U'9');
+    case CharacterSet::Lowercase:
+      return in(U'a', U'z');
+    case CharacterSet::Uppercase:
+      return in(U'A', U'Z');
+    case CharacterSet::Symbols:
+      return in(0x21, 0x7E) && !in(U'0', U'9') && !in(U'a', U'z') && !in(U'A', U'Z');
+    case CharacterSet::Latin1Supplement:
+      return in(0xA1, 0xFF) && c != SOFT_HYPHEN;
+    case CharacterSet::EmojiPack:
+      return std::binary_search(EMOJI_SORTED.begin(), EMOJI_SORTED.end(), c);
+    case CharacterSet::Custom:
+      break;
+  }
+  return false;
 }
 
 bool is_white_space(CodePoint c) {

@@ -30,6 +30,12 @@ inline constexpr std::array<CharacterSet, 4> BASIC_SETS = {
 // Members of a built-in set in pool order; empty for Custom.
 std::span<const CodePoint> members(CharacterSet set);
 
+// The members left once look-alikes are excluded (or all of them), in pool order.
+std::span<const CodePoint> members(CharacterSet set, bool exclude_ambiguous);
+
+// Whether a built-in set has c among its members; false for Custom.
+bool contains(CharacterSet set, CodePoint c);
+
 // Look-alikes; I and l are listed twice, the list is used only as a set.
 inline constexpr std::array<CodePoint, 30> AMBIGUOUS_CHARACTERS = {
     U'O', U'0', U'o', U'1', U'l', U'I', U'|', U'`', U'\'', U'"', U'I', U'l', U'S', U'5',  U'Z',

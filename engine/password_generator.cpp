@@ -1,6 +1,8 @@
 #include "engine/password_generator.hpp"
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/character_pool.hpp"
@@ -46,30 +48,63 @@ bool basic_set_on(const GeneratorSettings& s, CharacterSet set) {
   }
 }
 
+// Long fills from pools that mix UTF-8 lengths (emoji, Latin-1) spend most of their time on
+// mispredicted branches of the encoder. Encoding the pool once, in its order (where the
+// lengths run in blocks), lets each draw copy a fixed 4 bytes and advance by the length.
+constexpr std::uint64_t ENCODED_FILL_THRESHOLD = 64;
+
+char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
+                   SecureRandom& random) {
+  struct Encoded {
+    char bytes[MAX_UTF8_BYTES];
+    std::uint32_t size;
+  };
+  std::vector<Encoded> table(pool.size());
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    table[i].size =
+        static_cast<std::uint32_t>(write_utf8(table[i].bytes, pool[i]) - table[i].bytes);
+  }
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Encoded& e = table[random.uniform_index(table.size())];
+    std::memcpy(out, e.bytes, MAX_UTF8_BYTES);  // the buffer holds MAX_UTF8_BYTES per character
+    out += e.size;
+  }
+  return out;
+}
+
 template <typename GetRandom>
 GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random) {
-  std::vector<CharacterPool> groups;
-  groups.reserve(BASIC_SETS.size());
+  // At most four groups; kept inline since single-set pools allocate nothing themselves.
+  std::array<std::optional<CharacterPool>, BASIC_SETS.size()> groups;
+  std::size_t required_count = 0;
   for (CharacterSet set : BASIC_SETS) {
-    if (basic_set_on(settings, set)) groups.push_back(build_pool(only(settings, set)));
+    if (basic_set_on(settings, set))
+      groups[required_count++].emplace(build_pool(only(settings, set)));
   }
   const CharacterPool pool = build_pool(settings);
 
   if (pool.empty()) return GenerateError{GenerateError::PoolEmpty};
-  if (!groups.empty() && settings.length < groups.size()) {
-    return GenerateError{GenerateError::LengthTooShort, groups.size()};
+  if (required_count >= 1 && settings.length < required_count) {
+    return GenerateError{GenerateError::LengthTooShort, required_count};
   }
   if (settings.length == 0) return GenerateError{GenerateError::CouldNotGenerate};
 
   SecureRandom& random = get_random();
-  std::string password;
-  password.reserve(settings.length * 4);
-  for (const CharacterPool& group : groups) {
-    append_utf8(password, group[random.uniform_index(group.size())]);
+  std::string password(settings.length * MAX_UTF8_BYTES, '\0');
+  char* out = password.data();
+  for (std::size_t g = 0; g < required_count; ++g) {
+    const CharacterPool& group = *groups[g];
+    out = write_utf8(out, group[random.uniform_index(group.size())]);
   }
-  for (std::uint64_t i = groups.size(); i < settings.length; ++i) {
-    append_utf8(password, pool[random.uniform_index(pool.size())]);
+  const std::uint64_t fill = settings.length - required_count;
+  if (fill >= ENCODED_FILL_THRESHOLD) {
+    out = fill_encoded(out, fill, pool, random);
+  } else {
+    for (std::uint64_t i = 0; i < fill; ++i) {
+      out = write_utf8(out, pool[random.uniform_index(pool.size())]);
+    }
   }
+  password.resize(static_cast<std::size_t>(out - password.data()));
   return password;
 }
 

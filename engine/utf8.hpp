@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,33 @@ namespace velmora::engine {
 using CodePoint = char32_t;
 
 inline constexpr CodePoint REPLACEMENT_CHARACTER = U'\uFFFD';
+inline constexpr std::size_t MAX_UTF8_BYTES = 4;
 
 // Decodes UTF-8 into scalar values. Each maximal invalid subpart becomes one U+FFFD, so the
 // result never holds a surrogate or a value above U+10FFFF.
 std::u32string decode_utf8(std::string_view text);
+
+// Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
+// Surrogates and values above U+10FFFF are written as U+FFFD.
+inline char* write_utf8(char* out, CodePoint c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT_CHARACTER;
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
 
 // Appends the UTF-8 form of a scalar value. Surrogates and values above U+10FFFF are written
 // as U+FFFD.
