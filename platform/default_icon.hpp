@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora::platform {
+
+inline constexpr int DEFAULT_ICON_SIZE = 460;
+
+// The window icon: DEFAULT_ICON_SIZE² pixels of 8-bit RGBA (straight alpha), rows top to bottom.
+// Drawn in code so that no image file ships with the program.
+std::vector<std::uint8_t> default_icon_rgba();
+
+}  // namespace velmora::platform

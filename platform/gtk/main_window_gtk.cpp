@@ -1,0 +1,309 @@
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/app_scheme.hpp"
+#include "platform/default_icon.hpp"
+#include "platform/gtk/key_filter.hpp"
+#include "platform/gtk/log_sink.hpp"
+#include "platform/main_window.hpp"
+#include "platform/navigation_policy.hpp"
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr const char* MESSAGE_HANDLER = "velmora";
+
+// Runs before any script of the page: no context menu anywhere, text fields included.
+constexpr const char* CONTEXT_MENU_SCRIPT = R"JS(
+if (document.addEventListener) {
+  document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
+} else {
+  document.oncontextmenu = function () { window.event.returnValue = false; };
+}
+)JS";
+
+struct Host {
+  const LaunchConfig& config;
+  std::string_view document;
+  webui::Session& session;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool mount_sent = false;
+  bool shown = false;
+  bool loop_running = false;
+  int exit_status = 0;
+};
+
+// The window is still hidden or about to go: the user learns why on stderr.
+void fail(Host& host, const std::string& why) {
+  if (host.exit_status != 0) return;
+  std::fprintf(stderr, "velmora: %s\n", why.c_str());
+  host.exit_status = 1;
+  if (host.loop_running) gtk_main_quit();
+}
+
+void serve_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& host = *static_cast<Host*>(data);
+  const SchemeResponse reply =
+      respond_to_scheme_request(webkit_uri_scheme_request_get_uri(request), host.document);
+  // The body is static or the caller's start document, which outlives the loop.
+  GInputStream* body = g_memory_input_stream_new_from_data(
+      reply.body.data(), static_cast<gssize>(reply.body.size()), nullptr);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(body, static_cast<gint64>(reply.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(reply.status),
+                                        std::string(reply.reason).c_str());
+  const std::string type(reply.content_type);
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(CONTENT_SECURITY_POLICY).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(body);
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  const auto& host = *static_cast<Host*>(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const NavigationDecision verdict = decide_navigation(uri);
+  // One window per process: even an address of our own never opens a second one.
+  if (verdict == NavigationDecision::Allow &&
+      type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationDecision::OpenExternally && host.config.open_external) {
+    host.config.open_external(uri);
+  }
+  return TRUE;
+}
+
+void on_mounted(GObject* source, GAsyncResult* result, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  // A result that cannot cross to this process is no failure; a script that threw is.
+  const bool threw = error != nullptr && g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR,
+                                                         WEBKIT_JAVASCRIPT_ERROR_SCRIPT_FAILED);
+  if (threw) {
+    fail(host, std::string("the main view could not be rendered: ") + error->message);
+  } else if (host.exit_status == 0) {
+    gtk_window_present(GTK_WINDOW(host.window));
+    host.shown = true;
+  }
+  if (error != nullptr) g_error_free(error);
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(message);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  const std::optional<std::string> script = host.session.on_message(text);
+  g_free(text);
+  if (!script) return;
+  // The first script is the mount: the window appears once it has run, never empty.
+  const bool is_mount = !host.mount_sent;
+  host.mount_sent = true;
+  webkit_web_view_evaluate_javascript(
+      host.view, script->data(), static_cast<gssize>(script->size()), nullptr, nullptr, nullptr,
+      is_mount ? on_mounted : nullptr, is_mount ? &host : nullptr);
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "the web view ran out of memory"
+                        : "the web view's process stopped";
+  fail(host, why);
+  if (host.shown) gtk_widget_destroy(host.window);
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  if (!host.shown && std::string_view(uri) == START_URL) {
+    fail(host, std::string("the web view could not load the main view: ") + error->message);
+  }
+  return TRUE;
+}
+
+gboolean refuse(GtkWidget*) {
+  return TRUE;
+}
+
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
+  return gtk::is_browser_key(event->keyval, static_cast<GdkModifierType>(event->state));
+}
+
+// Zoom gestures: handlers connected here run before the web view's own.
+gboolean on_view_event(GtkWidget*, GdkEvent* event, gpointer) {
+  if (event->type == GDK_TOUCHPAD_PINCH) return TRUE;
+  if (event->type == GDK_SCROLL) return (event->scroll.state & GDK_CONTROL_MASK) != 0;
+  return FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  host.window = nullptr;
+  if (host.loop_running) gtk_main_quit();
+}
+
+GdkPixbuf* make_icon() {
+  std::vector<std::uint8_t> rgba = default_icon_rgba();
+  GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
+  GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, DEFAULT_ICON_SIZE,
+                                              DEFAULT_ICON_SIZE, DEFAULT_ICON_SIZE * 4);
+  g_bytes_unref(bytes);
+  return icon;
+}
+
+GtkWidget* make_menu_item(GtkWidget* menu, const char* label, GCallback activate, gpointer data) {
+  GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
+  g_signal_connect(item, "activate", activate, data);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  return item;
+}
+
+// The host's standard menu bar, for entry points that do not ask for none.
+GtkWidget* make_standard_menu_bar(Host& host) {
+  GtkWidget* bar = gtk_menu_bar_new();
+  struct Command {
+    const char* label;
+    const char* command;
+  };
+  static constexpr Command EDIT_COMMANDS[] = {{"Cu_t", WEBKIT_EDITING_COMMAND_CUT},
+                                              {"_Copy", WEBKIT_EDITING_COMMAND_COPY},
+                                              {"_Paste", WEBKIT_EDITING_COMMAND_PASTE},
+                                              {"Select _All", WEBKIT_EDITING_COMMAND_SELECT_ALL}};
+  GtkWidget* edit = gtk_menu_new();
+  for (const Command& c : EDIT_COMMANDS) {
+    GtkWidget* item = make_menu_item(
+        edit, c.label, G_CALLBACK(+[](GtkMenuItem* self, gpointer view) {
+          const auto* name = static_cast<const char*>(g_object_get_data(G_OBJECT(self), "command"));
+          webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), name);
+        }),
+        host.view);
+    g_object_set_data(G_OBJECT(item), "command", const_cast<char*>(c.command));
+  }
+  GtkWidget* edit_item = gtk_menu_item_new_with_mnemonic("_Edit");
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(edit_item), edit);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), edit_item);
+
+  GtkWidget* window_menu = gtk_menu_new();
+  make_menu_item(window_menu, "_Close", G_CALLBACK(+[](GtkMenuItem*, gpointer window) {
+                   gtk_window_close(GTK_WINDOW(window));
+                 }),
+                 host.window);
+  GtkWidget* window_item = gtk_menu_item_new_with_mnemonic("_Window");
+  gtk_menu_item_set_submenu(GTK_MENU_ITEM(window_item), window_menu);
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), window_item);
+  return bar;
+}
+
+WebKitWebView* make_web_view(Host& host) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), serve_request,
+                                         &host, nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(
+      webkit_web_context_get_security_manager(context), std::string(APP_SCHEME).c_str());
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(CONTEXT_MENU_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content, "script-message-received::velmora", G_CALLBACK(on_script_message),
+                   &host);
+  webkit_user_content_manager_register_script_message_handler(content, MESSAGE_HANDLER);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Software rendering paints this small page sooner and with less memory than GL.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_default_charset(settings, "utf-8");
+
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                   "user-content-manager", content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+
+  g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &host);
+  g_signal_connect(view, "context-menu", G_CALLBACK(refuse), nullptr);
+  g_signal_connect(view, "print", G_CALLBACK(refuse), nullptr);
+  g_signal_connect(view, "enter-fullscreen", G_CALLBACK(refuse), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &host);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &host);
+  return view;
+}
+
+}  // namespace
+
+int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+  gtk::install_log_sink();
+  // These would make the page inspectable whatever the settings say.
+  g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "velmora: cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+    return 1;
+  }
+
+  Host host{config, start_document, session};
+  host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(host.window);
+  gtk_window_set_title(window, config.window.title.c_str());
+  gtk_window_set_default_size(window, config.window.width, config.window.height);
+  gtk_window_set_resizable(window, config.window.resizable ? TRUE : FALSE);
+  GdkPixbuf* icon = make_icon();
+  gtk_window_set_icon(window, icon);
+  g_object_unref(icon);
+  g_signal_connect(host.window, "destroy", G_CALLBACK(on_destroy), &host);
+  g_signal_connect(host.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+
+  host.view = make_web_view(host);
+  GtkWidget* view = GTK_WIDGET(host.view);
+  if (config.menu == MenuBar::Standard) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), make_standard_menu_bar(host), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(host.window), box);
+    gtk_widget_show_all(box);
+  } else {
+    gtk_container_add(GTK_CONTAINER(host.window), view);
+    gtk_widget_show(view);
+  }
+  webkit_web_view_load_uri(host.view, std::string(START_URL).c_str());
+
+  host.loop_running = true;
+  gtk_main();
+  host.loop_running = false;
+  if (host.window != nullptr) gtk_widget_destroy(host.window);
+  return host.exit_status;
+}
+
+}  // namespace velmora::platform

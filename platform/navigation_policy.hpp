@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace velmora::platform {
+
+// Where a navigation that the page starts may go.
+enum class NavigationDecision {
+  Allow,           // within the program's scheme
+  Refuse,          // anything else
+  OpenExternally,  // refused in the view, but an http(s) address for the default browser
+};
+
+NavigationDecision decide_navigation(std::string_view url);
+
+}  // namespace velmora::platform

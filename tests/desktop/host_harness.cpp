@@ -1,0 +1,77 @@
+// The real GTK host around a small fake page and session, for what the main view cannot show:
+// navigation, the standard menu bar, failures of the page. Prints each page message as
+// "message: TEXT" and each address handed to the browser as "external: URL".
+//   host-harness [--menu] [--mount-throws] [--system-browser]
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/main_window.hpp"
+
+namespace {
+
+using namespace velmora;
+
+constexpr std::string_view START_PAGE = R"HTML(<!DOCTYPE html>
+<html><head><title>harness</title></head>
+<body style="margin:0"><div id="main"></div>
+<script>
+function post(m) { window.webkit.messageHandlers.velmora.postMessage(JSON.stringify(m)); }
+window.addEventListener('contextmenu', function (e) {
+  post({kind: 'contextmenu', prevented: e.defaultPrevented});
+});
+post({kind: 'ready'});
+</script></body></html>)HTML";
+
+// Four big links, 100 px apart from the top, and a field; the view reports its size.
+constexpr std::string_view MOUNT = R"JS(
+document.getElementById('main').innerHTML =
+  '<style>a{display:block;height:100px;font:40px sans-serif}</style>' +
+  '<a href="https://example.org/from-page">https</a>' +
+  '<a href="file:///etc/hostname">file</a>' +
+  '<a href="about:blank">about</a>' +
+  '<a href="velmora://app/">own</a>' +
+  '<input id="field" style="font:30px sans-serif">';
+window.addEventListener('resize', function () {
+  post({kind: 'size', width: window.innerWidth, height: window.innerHeight});
+});
+)JS";
+
+class FakeSession final : public webui::Session {
+ public:
+  explicit FakeSession(bool mount_throws) : mount_throws_(mount_throws) {}
+
+  std::optional<std::string> on_message(std::string_view text) override {
+    std::printf("message: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fflush(stdout);
+    if (text.find("\"kind\":\"ready\"") == std::string_view::npos) return std::nullopt;
+    if (mount_throws_) return "throw new Error('mount failed on purpose');";
+    return std::string(MOUNT);
+  }
+
+ private:
+  bool mount_throws_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::LaunchConfig config;
+  config.window.title = "Velmora harness";
+  config.menu = platform::MenuBar::None;
+  config.open_external = [](std::string_view url) {
+    std::printf("external: %.*s\n", static_cast<int>(url.size()), url.data());
+    std::fflush(stdout);
+  };
+  bool mount_throws = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--menu") == 0) config.menu = platform::MenuBar::Standard;
+    if (std::strcmp(argv[i], "--mount-throws") == 0) mount_throws = true;
+    if (std::strcmp(argv[i], "--system-browser") == 0) {
+      config.open_external = platform::open_in_default_browser;
+    }
+  }
+  FakeSession session(mount_throws);
+  return platform::launch(config, START_PAGE, session);
+}
