@@ -53,6 +53,8 @@ bool basic_set_on(const GeneratorSettings& s, CharacterSet set) {
 // lengths run in blocks), lets each draw copy a fixed 4 bytes and advance by the length.
 constexpr std::uint64_t ENCODED_FILL_THRESHOLD = 64;
 
+constexpr std::uint64_t MAX_LENGTH = std::uint64_t{1} << 32;
+
 char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
                    SecureRandom& random) {
   struct Encoded {
@@ -88,6 +90,9 @@ GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random)
     return GenerateError{GenerateError::LengthTooShort, required_count};
   }
   if (settings.length == 0) return GenerateError{GenerateError::CouldNotGenerate};
+  // The view never asks for more than 512; a length whose text cannot even be sized in memory
+  // must not wrap the buffer size below.
+  if (settings.length > MAX_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
   SecureRandom& random = get_random();
   std::string password(settings.length * MAX_UTF8_BYTES, '\0');
