@@ -1,0 +1,66 @@
+#include "ui/actions.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <variant>
+
+#include "engine/password_generator.hpp"
+
+namespace velmora::ui {
+namespace {
+
+// Tells the truth about the copy: a failed copy never reports success.
+void copy_and_report(const std::string& password, webui::Cell<std::string> status,
+                     const CopyToClipboard& copy) {
+  const bool copied = copy && copy(password);
+  status.set(std::string(copied ? COPIED_STATUS : COPY_FAILED_STATUS));
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_length(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return std::clamp(n, MIN_LENGTH, MAX_LENGTH);
+}
+
+void on_length_input(webui::Cell<std::uint64_t> length, std::string_view text) {
+  if (const auto n = parse_length(text)) length.set(*n);
+}
+
+void on_switch_click(webui::Cell<bool> cell) { cell.set(!cell.get()); }
+
+void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view text) {
+  custom_chars.set(std::string(text));
+}
+
+void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy) {
+  auto result = engine::generate_password(read_settings(state));
+  if (const auto* error = std::get_if<engine::GenerateError>(&result)) {
+    state.status.set(engine::status_text(*error));
+    return;
+  }
+  const auto& password = std::get<std::string>(result);
+  state.password.set(password);
+  copy_and_report(password, state.status, copy);
+}
+
+void on_copy(webui::Cell<std::string> password, webui::Cell<std::string> status,
+             const CopyToClipboard& copy) {
+  const std::string shown = password.get();
+  if (shown.empty()) return;
+  copy_and_report(shown, status, copy);
+}
+
+void on_clear(webui::Cell<std::string> password, webui::Cell<std::string> status) {
+  password.set(std::string());
+  status.set(std::string(CLEARED_STATUS));
+}
+
+}  // namespace velmora::ui

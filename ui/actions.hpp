@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/app_state.hpp"
+#include "webui/cell.hpp"
+
+namespace velmora::ui {
+
+// Puts a text on the clipboard; true when it got there. Injected so the actions run without an
+// OS clipboard (the program passes platform::copy_to_clipboard, tests pass a recorder).
+using CopyToClipboard = std::function<bool(std::string_view)>;
+
+inline constexpr std::uint64_t MIN_LENGTH = 1;
+inline constexpr std::uint64_t MAX_LENGTH = 512;
+
+inline constexpr std::string_view COPIED_STATUS = "Copied to clipboard \u2714";
+inline constexpr std::string_view COPY_FAILED_STATUS = "Could not copy to clipboard \u2014 try again.";
+inline constexpr std::string_view CLEARED_STATUS = "Cleared";
+
+// An unsigned decimal text, at most one leading '+', clamped to 1..512; nothing for anything
+// else, a number beyond 64 bits included.
+std::optional<std::uint64_t> parse_length(std::string_view text);
+
+// The length field's text; malformed text changes nothing and renders nothing.
+void on_length_input(webui::Cell<std::uint64_t> length, std::string_view text);
+
+// Flips the cell; the checkbox's own state is not consulted, the cell is the truth.
+void on_switch_click(webui::Cell<bool> cell);
+
+// The custom field's text, exactly as received.
+void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view text);
+
+// Generates from a settings snapshot, shows and copies the password, or shows why there is none
+// (then the password stays as it was).
+void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy);
+
+// Copies the shown password again; without one, does nothing at all.
+void on_copy(webui::Cell<std::string> password, webui::Cell<std::string> status,
+             const CopyToClipboard& copy);
+
+// Empties the password field; the clipboard keeps what it had.
+void on_clear(webui::Cell<std::string> password, webui::Cell<std::string> status);
+
+}  // namespace velmora::ui

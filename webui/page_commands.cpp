@@ -1,0 +1,60 @@
+#include "webui/page_commands.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "webui/html_writer.hpp"
+
+namespace velmora::webui {
+namespace {
+
+using nlohmann::json;
+
+std::string call(const char* function, const json& payload) {
+  std::string out = "window.velmora.";
+  out += function;
+  out += '(';
+  out += payload.dump(-1, ' ', true, json::error_handler_t::replace);
+  out += ");";
+  return out;
+}
+
+const char* kind_name(AttrKind kind) {
+  switch (kind) {
+    case AttrKind::Attribute:
+      return "attribute";
+    case AttrKind::Property:
+      return "property";
+    case AttrKind::Event:
+      return "event";
+  }
+  return "attribute";
+}
+
+}  // namespace
+
+std::string mount_script(const ViewTemplate& view, const Frame& frame) {
+  json attrs = json::array();
+  for (const SlotPlace& place : view.attr_slots()) {
+    attrs.push_back(
+        {{"path", place.path}, {"name", place.attr->name}, {"kind", kind_name(place.attr->kind)}});
+  }
+  json texts = json::array();
+  for (const SlotPlace& place : view.text_slots()) texts.push_back({{"path", place.path}});
+  return call("mount", {{"html", write_html(view, frame)}, {"attrs", attrs}, {"texts", texts}});
+}
+
+std::string patch_script(const Patches& patches) {
+  json attrs = json::array();
+  for (const Patches::Attr& p : patches.attrs) {
+    if (const auto* s = std::get_if<std::string>(p.value)) {
+      attrs.push_back({p.slot, *s});
+    } else if (const auto* f = std::get_if<bool>(p.value)) {
+      attrs.push_back({p.slot, *f});
+    }
+  }
+  json texts = json::array();
+  for (const Patches::Text& p : patches.texts) texts.push_back({p.slot, p.text});
+  return call("patch", {{"attrs", attrs}, {"texts", texts}});
+}
+
+}  // namespace velmora::webui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "webui/frame.hpp"
+#include "webui/patches.hpp"
+#include "webui/view_template.hpp"
+
+namespace velmora::webui {
+
+// The JavaScript a host runs in the page. Payloads are JSON from the JSON library, ASCII-only
+// (every other character escaped) and with invalid UTF-8 replaced, so no text can break out of
+// its string literal.
+
+// Puts the first frame's HTML into #main and tells the page where each slot lives.
+std::string mount_script(const ViewTemplate& view, const Frame& frame);
+
+// Applies one render's patches to the live document.
+std::string patch_script(const Patches& patches);
+
+}  // namespace velmora::webui

@@ -1,0 +1,42 @@
+#include "webui/page_message.hpp"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "webui/utf8_repair.hpp"
+
+namespace velmora::webui {
+namespace {
+
+using nlohmann::json;
+
+std::optional<std::size_t> slot_of(const json& message) {
+  const auto it = message.find("slot");
+  if (it == message.end() || !it->is_number_unsigned()) return std::nullopt;
+  const auto n = it->get<std::uint64_t>();
+  if (n > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+std::optional<PageMessage> parse_page_message(std::string_view text) {
+  const json message = json::parse(repair_utf8(text), nullptr, false);
+  if (!message.is_object()) return std::nullopt;
+  const auto kind = message.find("kind");
+  if (kind == message.end() || !kind->is_string()) return std::nullopt;
+  const auto& name = kind->get_ref<const std::string&>();
+
+  if (name == "ready") return ReadyMessage{};
+  const auto slot = slot_of(message);
+  if (!slot) return std::nullopt;
+  if (name == "click") return ClickMessage{*slot};
+  if (name == "input") {
+    const auto value = message.find("value");
+    if (value == message.end() || !value->is_string()) return std::nullopt;
+    return InputMessage{*slot, value->get<std::string>()};
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora::webui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velmora::webui {
+
+struct ReadyMessage {
+  friend bool operator==(const ReadyMessage&, const ReadyMessage&) = default;
+};
+struct InputMessage {
+  std::size_t slot;
+  std::string value;  // valid UTF-8: ill-formed input is replaced with U+FFFD
+  friend bool operator==(const InputMessage&, const InputMessage&) = default;
+};
+struct ClickMessage {
+  std::size_t slot;
+  friend bool operator==(const ClickMessage&, const ClickMessage&) = default;
+};
+
+using PageMessage = std::variant<ReadyMessage, InputMessage, ClickMessage>;
+
+// {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."} or {"kind":"click","slot":N}.
+// Anything else, malformed JSON included, gives nothing. Never throws on any input.
+std::optional<PageMessage> parse_page_message(std::string_view text);
+
+}  // namespace velmora::webui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "webui/frame.hpp"
+#include "webui/view_template.hpp"
+
+namespace velmora::webui {
+
+// The changes from one frame to the next. The entries point into the newer frame, which must
+// outlive them.
+struct Patches {
+  struct Attr {
+    std::size_t slot;
+    const SlotValue* value;  // a text or a flag, never a handler
+  };
+  struct Text {
+    std::size_t slot;
+    std::string_view text;
+  };
+  std::vector<Attr> attrs;
+  std::vector<Text> texts;
+
+  bool empty() const { return attrs.empty() && texts.empty(); }
+};
+
+// `value` slots always; every other attribute and text slot only when it differs from `before`.
+// Event slots never: the host looks handlers up in the current frame.
+Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after);
+
+}  // namespace velmora::webui

@@ -1,0 +1,32 @@
+#include "webui/start_document.hpp"
+
+#include <string>
+
+#include "webui/page_script.hpp"
+
+namespace velmora::webui {
+
+std::string_view start_document() {
+  static const std::string document = [] {
+    std::string d =
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "<title>Velmora</title>\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
+        "maximum-scale=1.0, user-scalable=no\">\n"
+        "</head>\n"
+        "<body>\n"
+        "<div id=\"main\"></div>\n"
+        "<script>\n";
+    d += page_script();
+    d +=
+        "</script>\n"
+        "</body>\n"
+        "</html>\n";
+    return d;
+  }();
+  return document;
+}
+
+}  // namespace velmora::webui

@@ -1,0 +1,75 @@
+#include "webui/view_session.hpp"
+
+#include <utility>
+
+#include "webui/page_commands.hpp"
+#include "webui/page_message.hpp"
+#include "webui/patches.hpp"
+
+namespace velmora::webui {
+namespace {
+
+// The handler bound to an event slot of the expected event, if the frame has one.
+const Handler* handler_for(const ViewTemplate& view, const Frame& frame, std::size_t slot,
+                           std::string_view event) {
+  const auto& places = view.attr_slots();
+  if (slot >= places.size() || slot >= frame.attrs.size()) return nullptr;
+  const AttrSlot& place = *places[slot].attr;
+  if (place.kind != AttrKind::Event || place.name != event) return nullptr;
+  const auto* handler = std::get_if<Handler>(&frame.attrs[slot]);
+  return handler != nullptr && *handler ? handler : nullptr;
+}
+
+}  // namespace
+
+ViewSession::ViewSession(std::unique_ptr<View> view) : view_(std::move(view)) {}
+
+Frame ViewSession::render() {
+  Frame frame(view_->view_template());
+  store_.begin_render();
+  view_->render(store_, frame);
+  store_.end_render();
+  return frame;
+}
+
+std::optional<std::string> ViewSession::on_message(std::string_view text) {
+  // A host that runs its event loop inside a handler (a clipboard call) could deliver the next
+  // message before this one is done; actions and renders must never overlap.
+  if (busy_) return std::nullopt;
+  const auto message = parse_page_message(text);
+  if (!message) return std::nullopt;
+
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(busy_);
+
+  const ViewTemplate& view = view_->view_template();
+  if (std::holds_alternative<ReadyMessage>(*message)) {
+    // Also a reloaded page: it has lost the document, so it gets the whole current state.
+    current_ = render();
+    return mount_script(view, *current_);
+  }
+  if (!current_) return std::nullopt;
+
+  const Handler* handler = nullptr;
+  std::string_view value;
+  if (const auto* input = std::get_if<InputMessage>(&*message)) {
+    handler = handler_for(view, *current_, input->slot, "oninput");
+    value = input->value;
+  } else {
+    handler = handler_for(view, *current_, std::get<ClickMessage>(*message).slot, "onclick");
+  }
+  if (handler == nullptr) return std::nullopt;
+
+  (*handler)(value);
+  if (!store_.dirty()) return std::nullopt;
+
+  Frame next = render();
+  std::string script = patch_script(diff(view, *current_, next));
+  current_ = std::move(next);
+  return script;
+}
+
+}  // namespace velmora::webui

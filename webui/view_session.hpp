@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "webui/cell.hpp"
+#include "webui/frame.hpp"
+#include "webui/session.hpp"
+#include "webui/view.hpp"
+
+namespace velmora::webui {
+
+// Runs one view in one page: "ready" renders and mounts it; an event runs the handler that the
+// current frame holds for the slot, and if that wrote a cell the view renders once and the
+// differences go to the page as patches.
+class ViewSession final : public Session {
+ public:
+  explicit ViewSession(std::unique_ptr<View> view);
+
+  std::optional<std::string> on_message(std::string_view text) override;
+
+ private:
+  Frame render();
+
+  std::unique_ptr<View> view_;
+  CellStore store_;
+  std::optional<Frame> current_;
+  bool busy_ = false;
+};
+
+}  // namespace velmora::webui

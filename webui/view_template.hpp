@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velmora::webui {
+
+// How the page applies an attribute slot's value.
+enum class AttrKind {
+  Attribute,  // an HTML attribute: a text value is set, a flag makes it present or absent
+  Property,   // a property of the live element (`value`, `checked`): what the control shows now
+  Event,      // `oninput` / `onclick`: the handler lives in the frame, the page only listens
+};
+
+struct StaticAttr {
+  std::string name;
+  std::string value;
+};
+
+struct AttrSlot {
+  std::size_t slot;
+  std::string name;
+  AttrKind kind;
+
+  // A field's live text can differ from what the last frame held (the user typed into it), so
+  // comparing frames says nothing about what the field shows: `value` is written every time.
+  bool rewritten_every_render() const { return kind == AttrKind::Property && name == "value"; }
+};
+
+using Attr = std::variant<StaticAttr, AttrSlot>;
+
+struct TemplateNode {
+  enum class Kind { Element, Text, TextSlot };
+  Kind kind = Kind::Element;
+  std::string tag;   // Element
+  std::vector<Attr> attrs;
+  std::vector<TemplateNode> children;
+  std::string text;  // Text
+  std::size_t slot = 0;  // TextSlot
+};
+
+TemplateNode element(std::string tag, std::vector<Attr> attrs, std::vector<TemplateNode> children);
+TemplateNode text(std::string content);
+// A text slot must be the only child of its element; the page writes it as that element's
+// textContent.
+TemplateNode text_slot(std::size_t slot);
+StaticAttr attr(std::string name, std::string value);
+AttrSlot value_slot(std::size_t slot);
+AttrSlot checked_slot(std::size_t slot);
+AttrSlot flag_slot(std::size_t slot, std::string name);
+AttrSlot on_input(std::size_t slot);
+AttrSlot on_click(std::size_t slot);
+
+// Where a slot lives in the page: element indices (children, not nodes) from the root container.
+struct SlotPlace {
+  std::vector<std::size_t> path;
+  const AttrSlot* attr = nullptr;  // null for a text slot, whose path names its parent element
+};
+
+// A fixed element tree: the same tags, static attributes and texts on every render; only the
+// numbered slots change. Slots are numbered from 0 in document order, attributes and texts apart.
+class ViewTemplate {
+ public:
+  explicit ViewTemplate(std::vector<TemplateNode> roots);
+  ViewTemplate(const ViewTemplate&) = delete;
+  ViewTemplate& operator=(const ViewTemplate&) = delete;
+
+  const std::vector<TemplateNode>& roots() const { return roots_; }
+  const std::vector<SlotPlace>& attr_slots() const { return attr_slots_; }
+  const std::vector<SlotPlace>& text_slots() const { return text_slots_; }
+
+  // False when slots are out of order, a text slot is not an only child, or a raw-text element
+  // (style, script) holds anything but static text that cannot close it.
+  bool valid() const { return valid_; }
+
+ private:
+  void index(const TemplateNode& node, std::vector<std::size_t>& path, bool raw_text_parent);
+
+  std::vector<TemplateNode> roots_;
+  std::vector<SlotPlace> attr_slots_;
+  std::vector<SlotPlace> text_slots_;
+  bool valid_ = true;
+};
+
+bool is_raw_text_element(const std::string& tag);
+bool is_void_element(const std::string& tag);
+
+}  // namespace velmora::webui
