@@ -71,7 +71,7 @@ class Cell {
   // Marks the view for rendering even when the value is unchanged: the page may show something
   // else by now (a field the user typed into), and the next render must put the value back.
   // Refused during a render, so a render can never trigger another.
-  bool set(T value) {
+  bool set(T value) const {
     if (store_->rendering_) return false;
     node_->value = std::move(value);
     if (node_->subscribed) store_->dirty_ = true;

@@ -1,0 +1,48 @@
+// Runs the real main session over stdio for the page tests: one page message per input line,
+// one JSON line back per message: {"script": <text or null>, "clipboard": [<texts copied>]}.
+// The clipboard is this process: copies are reported to the test, never written anywhere else.
+//   --start-document   print the start document and exit
+//   --copy-fails       every copy fails
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/main_session.hpp"
+#include "webui/start_document.hpp"
+
+int main(int argc, char** argv) {
+  bool copy_fails = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--start-document") {
+      std::cout << velmora::webui::start_document();
+      return std::cout.flush() ? 0 : 1;
+    }
+    if (arg == "--copy-fails") {
+      copy_fails = true;
+    } else {
+      std::cerr << "velmora-page-harness: unknown option " << arg << '\n';
+      return 2;
+    }
+  }
+
+  std::vector<std::string> copied;
+  auto session = velmora::ui::make_main_session([&](std::string_view text) {
+    if (copy_fails) return false;
+    copied.emplace_back(text);
+    return true;
+  });
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    copied.clear();
+    const auto script = session->on_message(line);
+    nlohmann::json reply = {{"script", nullptr}, {"clipboard", copied}};
+    if (script) reply["script"] = *script;
+    std::cout << reply.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) << '\n'
+              << std::flush;
+  }
+  return 0;
+}

@@ -1,0 +1,139 @@
+'use strict';
+// Opens the real start document in headless Chromium, wired to the real session in
+// velmora-page-harness the way WebView2 is: the page posts through window.chrome.webview, the
+// host runs the returned script in the page.
+const { chromium } = require('playwright-core');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const HARNESS = process.env.VELMORA_PAGE_HARNESS;
+const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
+// Served by the test itself; nothing ever leaves the machine.
+const ORIGIN = 'https://velmora.test/';
+
+if (!HARNESS) throw new Error('VELMORA_PAGE_HARNESS must name velmora-page-harness');
+const START_DOCUMENT = execFileSync(HARNESS, ['--start-document'], { encoding: 'utf8' });
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: true,
+    timeout: 120000,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-dev-shm-usage',
+      '--host-resolver-rules=MAP * ~NOTFOUND',
+    ],
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// One harness process: one session, one page message per line, one JSON reply per line.
+class Harness {
+  constructor(args) {
+    this.child = spawn(HARNESS, args, { stdio: ['pipe', 'pipe', 'inherit'] });
+    this.waiting = [];
+    let buffered = '';
+    this.child.stdout.setEncoding('utf8');
+    this.child.stdout.on('data', (chunk) => {
+      buffered += chunk;
+      let end;
+      while ((end = buffered.indexOf('\n')) >= 0) {
+        const line = buffered.slice(0, end);
+        buffered = buffered.slice(end + 1);
+        this.waiting.shift().resolve(JSON.parse(line));
+      }
+    });
+    this.child.on('exit', (code) => {
+      for (const w of this.waiting) w.reject(new Error(`harness exited with ${code}`));
+      this.waiting = [];
+    });
+  }
+
+  send(text) {
+    return new Promise((resolve, reject) => {
+      this.waiting.push({ resolve, reject });
+      // Buffer.from turns a lone surrogate into U+FFFD, as every host's UTF-8 conversion does.
+      this.child.stdin.write(Buffer.concat([Buffer.from(text, 'utf8'), Buffer.from('\n')]));
+    });
+  }
+
+  close() {
+    this.child.stdin.end();
+  }
+}
+
+// A page showing the main view. `clipboard` lists what the injected clipboard received.
+async function openView(browser, options = {}) {
+  const harness = new Harness(options.copyFails ? ['--copy-fails'] : []);
+  const page = await browser.context.newPage();
+  const view = { page, harness, clipboard: [], scripts: [], handled: 0, errors: [] };
+  let chain = Promise.resolve();
+
+  page.on('pageerror', (error) => view.errors.push(error));
+  await page.exposeBinding('__velmoraHost', (_source, text) => {
+    chain = chain
+      .then(async () => {
+        const reply = await harness.send(text);
+        view.clipboard.push(...reply.clipboard);
+        if (reply.script !== null) {
+          view.scripts.push(reply.script);
+          await page.evaluate(reply.script);
+        }
+      })
+      .catch((error) => view.errors.push(error))
+      .finally(() => {
+        view.handled += 1;
+      });
+  });
+  await page.addInitScript(() => {
+    window.__velmoraSent = 0;
+    window.chrome = window.chrome || {};
+    window.chrome.webview = {
+      postMessage(text) {
+        window.__velmoraSent += 1;
+        window.__velmoraHost(text);
+      },
+    };
+  });
+  await page.route('**/*', (route) =>
+    route.request().url() === ORIGIN
+      ? route.fulfill({ status: 200, contentType: 'text/html', body: START_DOCUMENT })
+      : route.abort());
+  await page.goto(ORIGIN);
+
+  // Waits until the host has answered every message the page has sent so far.
+  view.settle = async () => {
+    const sent = await page.evaluate(() => window.__velmoraSent);
+    const deadline = Date.now() + 30000;
+    while (view.handled < sent) {
+      if (Date.now() > deadline) throw new Error(`host answered ${view.handled} of ${sent} messages`);
+      await chain;
+      // The binding call may still be on its way from the page.
+      if (view.handled < sent) await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  };
+  view.close = async () => {
+    harness.close();
+    await page.close();
+  };
+  await view.settle();
+  return view;
+}
+
+module.exports = { launch, openView, START_DOCUMENT };

@@ -1,0 +1,50 @@
+#include "webui/page_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora::webui {
+namespace {
+
+TEST(PageMessage, ParsesTheThreeKinds) {
+  EXPECT_EQ(parse_page_message(R"({"kind":"ready"})"), PageMessage(ReadyMessage{}));
+  EXPECT_EQ(parse_page_message(R"({"kind":"click","slot":20})"), PageMessage(ClickMessage{20}));
+  EXPECT_EQ(parse_page_message(R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )"),
+            PageMessage(InputMessage{1, "1\xC3\xA9\n"}));
+}
+
+TEST(PageMessage, ReplacesInvalidUtf8InsteadOfFailing) {
+  const auto m = parse_page_message("{\"kind\":\"input\",\"slot\":17,\"value\":\"a\xFF\xED\xA0\x80z\"}");
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(std::get<InputMessage>(*m).value, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+TEST(PageMessage, IgnoresAnythingElse) {
+  const char* const cases[] = {
+      "",
+      "ready",
+      "null",
+      "[]",
+      R"(["kind","ready"])",
+      R"({"kind":"Ready"})",
+      R"({"kind":1})",
+      R"({"kind":"hover","slot":1})",
+      R"({"kind":"click"})",
+      R"({"kind":"click","slot":-1})",
+      R"({"kind":"click","slot":1.5})",
+      R"({"kind":"click","slot":"1"})",
+      R"({"kind":"click","slot":1e2})",
+      R"({"kind":"click","slot":18446744073709551616})",
+      R"({"kind":"input","slot":1})",
+      R"({"kind":"input","slot":1,"value":7})",
+      R"({"kind":"input","slot":1,"value":null})",
+      R"({"kind":"ready"} trailing)",
+      R"({"kind":"input","slot":1,"value":"\ud800"})",  // a lone surrogate escape
+      R"({"kind":"ready")",
+  };
+  for (const char* text : cases) EXPECT_FALSE(parse_page_message(text).has_value()) << text;
+}
+
+}  // namespace
+}  // namespace velmora::webui

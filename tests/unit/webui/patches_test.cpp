@@ -1,0 +1,55 @@
+#include "webui/patches.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora::webui {
+namespace {
+
+const ViewTemplate& form() {
+  static const ViewTemplate t([] {
+    std::vector<TemplateNode> r;
+    r.push_back(element("form", {},
+                        {element("input", {value_slot(0), on_input(1)}, {}),
+                         element("input", {checked_slot(2), on_click(3)}, {}),
+                         element("input", {flag_slot(4, "readonly"), value_slot(5)}, {}),
+                         element("p", {}, {text_slot(0)})}));
+    return r;
+  }());
+  return t;
+}
+
+Frame frame(std::string a, bool b, std::string c, std::string t) {
+  Frame f(form());
+  f.attrs = {std::move(a), Handler(), b, Handler(), true, std::move(c)};
+  f.texts = {std::move(t)};
+  return f;
+}
+
+std::vector<std::size_t> attr_slots(const Patches& p) {
+  std::vector<std::size_t> out;
+  for (const auto& a : p.attrs) out.push_back(a.slot);
+  return out;
+}
+
+TEST(Diff, ValueSlotsAreWrittenEveryRenderAndOthersOnlyWhenChanged) {
+  const Frame before = frame("16", true, "", "Ready");
+  const Frame same = frame("16", true, "", "Ready");
+  const Patches unchanged = diff(form(), before, same);
+  EXPECT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{0, 5}));
+  EXPECT_TRUE(unchanged.texts.empty());
+  EXPECT_EQ(std::get<std::string>(*unchanged.attrs[0].value), "16");
+
+  const Frame after = frame("16", false, "pw", "Done");
+  const Patches changed = diff(form(), before, after);
+  EXPECT_EQ(attr_slots(changed), (std::vector<std::size_t>{0, 2, 5}));
+  EXPECT_FALSE(std::get<bool>(*changed.attrs[1].value));
+  ASSERT_EQ(changed.texts.size(), 1u);
+  EXPECT_EQ(changed.texts[0].slot, 0u);
+  EXPECT_EQ(changed.texts[0].text, "Done");
+}
+
+}  // namespace
+}  // namespace velmora::webui

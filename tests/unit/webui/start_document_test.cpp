@@ -1,0 +1,43 @@
+#include "webui/start_document.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "webui/page_script.hpp"
+
+namespace velmora::webui {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST(StartDocument, IsAnEmptyRootFollowedByThePageScript) {
+  const std::string doc(start_document());
+  EXPECT_THAT(doc, StartsWith("<!DOCTYPE html>\n<html>\n<head>\n<title>Velmora</title>\n"));
+  EXPECT_THAT(doc, HasSubstr("<meta name=\"viewport\" content=\"width=device-width, "
+                             "initial-scale=1.0, maximum-scale=1.0, user-scalable=no\">"));
+  const std::string script = "<div id=\"main\"></div>\n<script>\n" + std::string(page_script()) +
+                             "</script>\n</body>\n</html>\n";
+  EXPECT_THAT(doc, HasSubstr(script));
+  // ASCII, so any charset a host declares reads it the same.
+  EXPECT_TRUE(std::all_of(doc.begin(), doc.end(), [](char c) { return c > 0 && c < 0x7F; }));
+}
+
+TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
+  const std::string script(page_script());
+  std::string lower = script;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+    return static_cast<char>(std::tolower(c));
+  });
+  EXPECT_EQ(lower.find("</script"), std::string::npos);
+  EXPECT_THAT(script, HasSubstr("window.chrome.webview.postMessage(text)"));
+  EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers.velmora.postMessage(text)"));
+  EXPECT_THAT(script, HasSubstr("post({ kind: 'ready' });"));
+  EXPECT_THAT(script, HasSubstr("addEventListener('contextmenu'"));
+}
+
+}  // namespace
+}  // namespace velmora::webui

@@ -1,0 +1,142 @@
+#include "webui/view_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::webui {
+namespace {
+
+using nlohmann::json;
+
+// A field, a button that counts, a button that writes nothing, and the count as text.
+class CounterView final : public View {
+ public:
+  static const ViewTemplate& shape() {
+    static const ViewTemplate t([] {
+      std::vector<TemplateNode> r;
+      r.push_back(element("div", {},
+                          {element("input", {value_slot(0), on_input(1)}, {}),
+                           element("button", {on_click(2)}, {text("+1")}),
+                           element("button", {on_click(3)}, {text("noop")}),
+                           element("p", {}, {text_slot(0)})}));
+      return r;
+    }());
+    return t;
+  }
+
+  const ViewTemplate& view_template() const override { return shape(); }
+
+  void render(CellStore& store, Frame& frame) override {
+    ++renders;
+    if (!name_) {
+      name_ = store.create(std::string("start"));
+      count_ = store.create(0);
+    }
+    frame.attrs[0] = name_->get();
+    frame.attrs[1] = Handler([n = *name_](std::string_view t) { n.set(std::string(t)); });
+    frame.attrs[2] = Handler([c = *count_](std::string_view) { c.set(c.get() + 1); });
+    frame.attrs[3] = Handler([this](std::string_view) { ++noops; });
+    frame.texts[0] = std::to_string(count_->get());
+  }
+
+  int renders = 0;
+  int noops = 0;
+
+ private:
+  std::optional<Cell<std::string>> name_;
+  std::optional<Cell<int>> count_;
+};
+
+// The JSON argument of "window.velmora.<function>(...);".
+json payload(const std::optional<std::string>& script, const std::string& function) {
+  const std::string prefix = "window.velmora." + function + "(";
+  EXPECT_TRUE(script.has_value());
+  if (!script) return nullptr;
+  EXPECT_EQ(script->rfind(prefix, 0), 0u) << *script;
+  EXPECT_EQ(script->substr(script->size() - 2), ");");
+  return json::parse(script->substr(prefix.size(), script->size() - prefix.size() - 2));
+}
+
+struct Fixture : ::testing::Test {
+  Fixture() {
+    auto v = std::make_unique<CounterView>();
+    view = v.get();
+    session = std::make_unique<ViewSession>(std::move(v));
+  }
+  CounterView* view;
+  std::unique_ptr<ViewSession> session;
+};
+
+TEST_F(Fixture, ReadyMountsTheFirstRenderWithTheSlotPlaces) {
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":2})"), std::nullopt);
+  EXPECT_EQ(view->renders, 0);  // nothing happens before the page is ready
+
+  const json mount = payload(session->on_message(R"({"kind":"ready"})"), "mount");
+  EXPECT_EQ(mount["html"],
+            "<div><input value=\"start\"><button>+1</button><button>noop</button><p>0</p></div>");
+  EXPECT_EQ(mount["attrs"][0], json({{"path", {0, 0}}, {"name", "value"}, {"kind", "property"}}));
+  EXPECT_EQ(mount["attrs"][2], json({{"path", {0, 1}}, {"name", "onclick"}, {"kind", "event"}}));
+  EXPECT_EQ(mount["texts"], json::parse(R"([{"path":[0,3]}])"));
+}
+
+TEST_F(Fixture, AnEventThatWritesRendersOnceAndSendsPatches) {
+  session->on_message(R"({"kind":"ready"})");
+  const json patch = payload(session->on_message(R"({"kind":"click","slot":2})"), "patch");
+  EXPECT_EQ(view->renders, 2);
+  EXPECT_EQ(patch, json::parse(R"({"attrs":[[0,"start"]],"texts":[[0,"1"]]})"));
+
+  const json typed =
+      payload(session->on_message(R"({"kind":"input","slot":1,"value":"<b>\"x\"</b>"})"), "patch");
+  EXPECT_EQ(typed, json::parse(R"({"attrs":[[0,"<b>\"x\"</b>"]],"texts":[]})"));
+}
+
+TEST_F(Fixture, AnEventThatWritesNothingRendersNothing) {
+  session->on_message(R"({"kind":"ready"})");
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
+  EXPECT_EQ(view->noops, 1);
+  EXPECT_EQ(view->renders, 1);
+}
+
+TEST_F(Fixture, MessagesForNoMatchingHandlerChangeNothing) {
+  session->on_message(R"({"kind":"ready"})");
+  const char* const ignored[] = {
+      R"({"kind":"click","slot":0})",                 // a value slot, not an event
+      R"({"kind":"click","slot":1})",                 // an input slot clicked
+      R"({"kind":"input","slot":2,"value":"x"})",     // a click slot typed into
+      R"({"kind":"click","slot":4})",                 // beyond the slots
+      R"({"kind":"click","slot":99999999999999})",
+      R"({"kind":"input","slot":1})",
+      "{\"kind\":\"click\",\"slot\":2",
+      "\xFF",
+  };
+  for (const char* m : ignored) EXPECT_EQ(session->on_message(m), std::nullopt) << m;
+  EXPECT_EQ(view->renders, 1);
+  // The state is untouched: the next count is 1.
+  EXPECT_EQ(payload(session->on_message(R"({"kind":"click","slot":2})"), "patch")["texts"],
+            json::parse(R"([[0,"1"]])"));
+}
+
+TEST_F(Fixture, ASecondReadyMountsTheCurrentStateWithTheSameCells) {
+  session->on_message(R"({"kind":"ready"})");
+  session->on_message(R"({"kind":"click","slot":2})");
+  session->on_message(R"({"kind":"input","slot":1,"value":"\u00e9"})");
+  const json mount = payload(session->on_message(R"({"kind":"ready"})"), "mount");
+  EXPECT_EQ(mount["html"],
+            "<div><input value=\"\xC3\xA9\"><button>+1</button><button>noop</button><p>1</p></div>");
+}
+
+TEST_F(Fixture, ScriptsAreAsciiWithInvalidUtf8Replaced) {
+  session->on_message(R"({"kind":"ready"})");
+  const auto script = session->on_message(
+      "{\"kind\":\"input\",\"slot\":1,\"value\":\"\xE2\x80\xA8\xF0\x9F\x98\x80\xC0\"}");
+  ASSERT_TRUE(script.has_value());
+  for (char c : *script) ASSERT_TRUE(c > 0 && c < 0x7F) << *script;
+  EXPECT_EQ(payload(script, "patch")["attrs"][0][1], "\xE2\x80\xA8\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace velmora::webui
