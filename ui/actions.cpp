@@ -34,7 +34,9 @@ void on_length_input(webui::Cell<std::uint64_t> length, std::string_view text) {
   if (const auto n = parse_length(text)) length.set(*n);
 }
 
-void on_switch_click(webui::Cell<bool> cell) { cell.set(!cell.get()); }
+void on_switch_click(webui::Cell<bool> cell) {
+  cell.set(!cell.get());
+}
 
 void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view text) {
   custom_chars.set(std::string(text));

@@ -19,7 +19,8 @@ inline constexpr std::uint64_t MIN_LENGTH = 1;
 inline constexpr std::uint64_t MAX_LENGTH = 512;
 
 inline constexpr std::string_view COPIED_STATUS = "Copied to clipboard \u2714";
-inline constexpr std::string_view COPY_FAILED_STATUS = "Could not copy to clipboard \u2014 try again.";
+inline constexpr std::string_view COPY_FAILED_STATUS =
+    "Could not copy to clipboard \u2014 try again.";
 inline constexpr std::string_view CLEARED_STATUS = "Cleared";
 
 // An unsigned decimal text, at most one leading '+', clamped to 1..512; nothing for anything

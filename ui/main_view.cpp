@@ -40,11 +40,11 @@ constexpr std::string_view STYLE_SHEET =
 
 // A checkbox wrapped in its label, so a click on the text reaches the box.
 TemplateNode switch_label(std::size_t checked, std::string label_text) {
-  return element("label", {attr("class", "cb")},
-                 {element("input", {attr("type", "checkbox"), checked_slot(checked),
-                                    on_click(checked + 1)},
-                          {}),
-                  text(std::move(label_text))});
+  return element(
+      "label", {attr("class", "cb")},
+      {element("input", {attr("type", "checkbox"), checked_slot(checked), on_click(checked + 1)},
+               {}),
+       text(std::move(label_text))});
 }
 
 std::vector<TemplateNode> tree() {
@@ -64,16 +64,16 @@ std::vector<TemplateNode> tree() {
           element("div", {attr("class", "group")},
                   {switch_label(2, "Digits (0\u20139)"), switch_label(4, "Lowercase (a\u2013z)"),
                    switch_label(6, "Uppercase (A\u2013Z)"), switch_label(8, "Symbols")}),
-          element("div", {attr("class", "group")},
-                  {switch_label(10, "Include Latin\u20111 supplement"),
-                   switch_label(12, "Include Emoji pack"),
-                   switch_label(14, "Exclude ambiguous (O/0, l/1, | \u2026)"),
-                   element("div", {attr("class", "row")},
-                           {element("label", {attr("for", "custom")}, {text("Custom chars:")})}),
-                   element("input",
-                           {attr("id", "custom"), attr("type", "text"), value_slot(16),
-                            on_input(17)},
-                           {})}),
+          element(
+              "div", {attr("class", "group")},
+              {switch_label(10, "Include Latin\u20111 supplement"),
+               switch_label(12, "Include Emoji pack"),
+               switch_label(14, "Exclude ambiguous (O/0, l/1, | \u2026)"),
+               element("div", {attr("class", "row")},
+                       {element("label", {attr("for", "custom")}, {text("Custom chars:")})}),
+               element("input",
+                       {attr("id", "custom"), attr("type", "text"), value_slot(16), on_input(17)},
+                       {})}),
           element("h3", {attr("class", "full")}, {text("Password")}),
           element("input",
                   {attr("class", "output full"), attr("type", "text"), flag_slot(18, "readonly"),
@@ -91,7 +91,9 @@ std::vector<TemplateNode> tree() {
 
 }  // namespace
 
-std::string_view style_sheet() { return STYLE_SHEET; }
+std::string_view style_sheet() {
+  return STYLE_SHEET;
+}
 
 MainView::MainView(CopyToClipboard copy) : copy_(std::move(copy)) {}
 

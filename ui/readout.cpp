@@ -37,8 +37,8 @@ std::string_view label(StrengthRating rating) {
 std::string format_readout(double entropy, std::size_t pool_size, StrengthRating rating) {
   // to_chars rounds correctly from the double's exact value; 512 * log2 of any pool fits easily.
   std::array<char, 400> number{};
-  const auto printed =
-      std::to_chars(number.data(), number.data() + number.size(), entropy, std::chars_format::fixed, 1);
+  const auto printed = std::to_chars(number.data(), number.data() + number.size(), entropy,
+                                     std::chars_format::fixed, 1);
   std::array<char, 24> count{};
   const auto counted = std::to_chars(count.data(), count.data() + count.size(), pool_size);
 

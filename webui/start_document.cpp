@@ -20,10 +20,9 @@ std::string_view start_document() {
         "<div id=\"main\"></div>\n"
         "<script>\n";
     d += page_script();
-    d +=
-        "</script>\n"
-        "</body>\n"
-        "</html>\n";
+    d += "</script>\n"
+         "</body>\n"
+         "</html>\n";
     return d;
   }();
   return document;

@@ -33,20 +33,30 @@ TemplateNode text_slot(std::size_t slot) {
 StaticAttr attr(std::string name, std::string value) {
   return StaticAttr{std::move(name), std::move(value)};
 }
-AttrSlot value_slot(std::size_t slot) { return AttrSlot{slot, "value", AttrKind::Property}; }
-AttrSlot checked_slot(std::size_t slot) { return AttrSlot{slot, "checked", AttrKind::Property}; }
+AttrSlot value_slot(std::size_t slot) {
+  return AttrSlot{slot, "value", AttrKind::Property};
+}
+AttrSlot checked_slot(std::size_t slot) {
+  return AttrSlot{slot, "checked", AttrKind::Property};
+}
 AttrSlot flag_slot(std::size_t slot, std::string name) {
   return AttrSlot{slot, std::move(name), AttrKind::Attribute};
 }
-AttrSlot on_input(std::size_t slot) { return AttrSlot{slot, "oninput", AttrKind::Event}; }
-AttrSlot on_click(std::size_t slot) { return AttrSlot{slot, "onclick", AttrKind::Event}; }
+AttrSlot on_input(std::size_t slot) {
+  return AttrSlot{slot, "oninput", AttrKind::Event};
+}
+AttrSlot on_click(std::size_t slot) {
+  return AttrSlot{slot, "onclick", AttrKind::Event};
+}
 
-bool is_raw_text_element(const std::string& tag) { return tag == "style" || tag == "script"; }
+bool is_raw_text_element(const std::string& tag) {
+  return tag == "style" || tag == "script";
+}
 
 bool is_void_element(const std::string& tag) {
   static constexpr std::array<std::string_view, 13> VOID_TAGS = {
-      "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source",
-      "track", "wbr"};
+      "area",  "base", "br",   "col",    "embed", "hr", "img",
+      "input", "link", "meta", "source", "track", "wbr"};
   return std::find(VOID_TAGS.begin(), VOID_TAGS.end(), tag) != VOID_TAGS.end();
 }
 

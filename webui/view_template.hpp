@@ -34,10 +34,10 @@ using Attr = std::variant<StaticAttr, AttrSlot>;
 struct TemplateNode {
   enum class Kind { Element, Text, TextSlot };
   Kind kind = Kind::Element;
-  std::string tag;   // Element
+  std::string tag;  // Element
   std::vector<Attr> attrs;
   std::vector<TemplateNode> children;
-  std::string text;  // Text
+  std::string text;      // Text
   std::size_t slot = 0;  // TextSlot
 };
 

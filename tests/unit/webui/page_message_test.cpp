@@ -15,7 +15,8 @@ TEST(PageMessage, ParsesTheThreeKinds) {
 }
 
 TEST(PageMessage, ReplacesInvalidUtf8InsteadOfFailing) {
-  const auto m = parse_page_message("{\"kind\":\"input\",\"slot\":17,\"value\":\"a\xFF\xED\xA0\x80z\"}");
+  const auto m =
+      parse_page_message("{\"kind\":\"input\",\"slot\":17,\"value\":\"a\xFF\xED\xA0\x80z\"}");
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(std::get<InputMessage>(*m).value, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
 }

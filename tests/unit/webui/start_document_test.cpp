@@ -29,9 +29,8 @@ TEST(StartDocument, IsAnEmptyRootFollowedByThePageScript) {
 TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
   const std::string script(page_script());
   std::string lower = script;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return static_cast<char>(std::tolower(c));
-  });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   EXPECT_EQ(lower.find("</script"), std::string::npos);
   EXPECT_THAT(script, HasSubstr("window.chrome.webview.postMessage(text)"));
   EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers.velmora.postMessage(text)"));

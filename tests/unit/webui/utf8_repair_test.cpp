@@ -15,13 +15,13 @@ TEST(RepairUtf8, ReplacesEachMaximalIllFormedSubpart) {
       {"", ""},
       {"plain ASCII", "plain ASCII"},
       {"\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80"},
-      {"a\x80z", "a" + R + "z"},                      // lone continuation byte
-      {"\xC0\xAF", R + R},                            // overlong: two errors
-      {"\xE2\x80", R},                                // truncated at the end: one error
-      {"\xE2\x80z", R + "z"},                         // truncated before ASCII
-      {"\xED\xA0\x80", R + R + R},                    // a surrogate, CESU-style
-      {"\xF4\x90\x80\x80", R + R + R + R},            // above U+10FFFF
-      {"\xF0\x9F\x98", R},                            // three of four bytes
+      {"a\x80z", "a" + R + "z"},            // lone continuation byte
+      {"\xC0\xAF", R + R},                  // overlong: two errors
+      {"\xE2\x80", R},                      // truncated at the end: one error
+      {"\xE2\x80z", R + "z"},               // truncated before ASCII
+      {"\xED\xA0\x80", R + R + R},          // a surrogate, CESU-style
+      {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
+      {"\xF0\x9F\x98", R},                  // three of four bytes
       {"\xFF\xFE", R + R},
       {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is valid
   };

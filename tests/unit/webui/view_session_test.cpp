@@ -18,11 +18,11 @@ class CounterView final : public View {
   static const ViewTemplate& shape() {
     static const ViewTemplate t([] {
       std::vector<TemplateNode> r;
-      r.push_back(element("div", {},
-                          {element("input", {value_slot(0), on_input(1)}, {}),
-                           element("button", {on_click(2)}, {text("+1")}),
-                           element("button", {on_click(3)}, {text("noop")}),
-                           element("p", {}, {text_slot(0)})}));
+      r.push_back(element(
+          "div", {},
+          {element("input", {value_slot(0), on_input(1)}, {}),
+           element("button", {on_click(2)}, {text("+1")}),
+           element("button", {on_click(3)}, {text("noop")}), element("p", {}, {text_slot(0)})}));
       return r;
     }());
     return t;
@@ -61,8 +61,8 @@ json payload(const std::optional<std::string>& script, const std::string& functi
   return json::parse(script->substr(prefix.size(), script->size() - prefix.size() - 2));
 }
 
-struct Fixture : ::testing::Test {
-  Fixture() {
+struct ViewSessionTest : ::testing::Test {
+  ViewSessionTest() {
     auto v = std::make_unique<CounterView>();
     view = v.get();
     session = std::make_unique<ViewSession>(std::move(v));
@@ -71,7 +71,7 @@ struct Fixture : ::testing::Test {
   std::unique_ptr<ViewSession> session;
 };
 
-TEST_F(Fixture, ReadyMountsTheFirstRenderWithTheSlotPlaces) {
+TEST_F(ViewSessionTest, ReadyMountsTheFirstRenderWithTheSlotPlaces) {
   EXPECT_EQ(session->on_message(R"({"kind":"click","slot":2})"), std::nullopt);
   EXPECT_EQ(view->renders, 0);  // nothing happens before the page is ready
 
@@ -83,7 +83,7 @@ TEST_F(Fixture, ReadyMountsTheFirstRenderWithTheSlotPlaces) {
   EXPECT_EQ(mount["texts"], json::parse(R"([{"path":[0,3]}])"));
 }
 
-TEST_F(Fixture, AnEventThatWritesRendersOnceAndSendsPatches) {
+TEST_F(ViewSessionTest, AnEventThatWritesRendersOnceAndSendsPatches) {
   session->on_message(R"({"kind":"ready"})");
   const json patch = payload(session->on_message(R"({"kind":"click","slot":2})"), "patch");
   EXPECT_EQ(view->renders, 2);
@@ -94,20 +94,20 @@ TEST_F(Fixture, AnEventThatWritesRendersOnceAndSendsPatches) {
   EXPECT_EQ(typed, json::parse(R"({"attrs":[[0,"<b>\"x\"</b>"]],"texts":[]})"));
 }
 
-TEST_F(Fixture, AnEventThatWritesNothingRendersNothing) {
+TEST_F(ViewSessionTest, AnEventThatWritesNothingRendersNothing) {
   session->on_message(R"({"kind":"ready"})");
   EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
   EXPECT_EQ(view->noops, 1);
   EXPECT_EQ(view->renders, 1);
 }
 
-TEST_F(Fixture, MessagesForNoMatchingHandlerChangeNothing) {
+TEST_F(ViewSessionTest, MessagesForNoMatchingHandlerChangeNothing) {
   session->on_message(R"({"kind":"ready"})");
   const char* const ignored[] = {
-      R"({"kind":"click","slot":0})",                 // a value slot, not an event
-      R"({"kind":"click","slot":1})",                 // an input slot clicked
-      R"({"kind":"input","slot":2,"value":"x"})",     // a click slot typed into
-      R"({"kind":"click","slot":4})",                 // beyond the slots
+      R"({"kind":"click","slot":0})",              // a value slot, not an event
+      R"({"kind":"click","slot":1})",              // an input slot clicked
+      R"({"kind":"input","slot":2,"value":"x"})",  // a click slot typed into
+      R"({"kind":"click","slot":4})",              // beyond the slots
       R"({"kind":"click","slot":99999999999999})",
       R"({"kind":"input","slot":1})",
       "{\"kind\":\"click\",\"slot\":2",
@@ -120,16 +120,17 @@ TEST_F(Fixture, MessagesForNoMatchingHandlerChangeNothing) {
             json::parse(R"([[0,"1"]])"));
 }
 
-TEST_F(Fixture, ASecondReadyMountsTheCurrentStateWithTheSameCells) {
+TEST_F(ViewSessionTest, ASecondReadyMountsTheCurrentStateWithTheSameCells) {
   session->on_message(R"({"kind":"ready"})");
   session->on_message(R"({"kind":"click","slot":2})");
   session->on_message(R"({"kind":"input","slot":1,"value":"\u00e9"})");
   const json mount = payload(session->on_message(R"({"kind":"ready"})"), "mount");
-  EXPECT_EQ(mount["html"],
-            "<div><input value=\"\xC3\xA9\"><button>+1</button><button>noop</button><p>1</p></div>");
+  EXPECT_EQ(
+      mount["html"],
+      "<div><input value=\"\xC3\xA9\"><button>+1</button><button>noop</button><p>1</p></div>");
 }
 
-TEST_F(Fixture, ScriptsAreAsciiWithInvalidUtf8Replaced) {
+TEST_F(ViewSessionTest, ScriptsAreAsciiWithInvalidUtf8Replaced) {
   session->on_message(R"({"kind":"ready"})");
   const auto script = session->on_message(
       "{\"kind\":\"input\",\"slot\":1,\"value\":\"\xE2\x80\xA8\xF0\x9F\x98\x80\xC0\"}");

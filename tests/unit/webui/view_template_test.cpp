@@ -15,13 +15,13 @@ std::vector<TemplateNode> roots(TemplateNode a, TemplateNode b) {
 }
 
 TEST(ViewTemplate, SlotsAreFoundByElementPathInDocumentOrder) {
-  const ViewTemplate t(roots(
-      element("style", {}, {text("p { color: red; }")}),
-      element("div", {attr("class", "x")},
-              {text("a"), element("input", {value_slot(0), on_input(1)}, {}),
-               element("p", {}, {text_slot(0)}),
-               element("div", {}, {element("button", {on_click(2)}, {text("Go")})}),
-               element("p", {}, {text_slot(1)})})));
+  const ViewTemplate t(
+      roots(element("style", {}, {text("p { color: red; }")}),
+            element("div", {attr("class", "x")},
+                    {text("a"), element("input", {value_slot(0), on_input(1)}, {}),
+                     element("p", {}, {text_slot(0)}),
+                     element("div", {}, {element("button", {on_click(2)}, {text("Go")})}),
+                     element("p", {}, {text_slot(1)})})));
   ASSERT_TRUE(t.valid());
   ASSERT_EQ(t.attr_slots().size(), 3u);
   EXPECT_EQ(t.attr_slots()[0].path, (std::vector<std::size_t>{1, 0}));
@@ -40,12 +40,12 @@ TEST(ViewTemplate, RejectsShapesThePageCouldNotPatch) {
     return ViewTemplate(std::move(r)).valid();
   };
   EXPECT_TRUE(one(element("p", {value_slot(0), on_click(1)}, {text_slot(0)})));
-  EXPECT_FALSE(one(element("p", {value_slot(1)}, {})));                      // numbering gap
+  EXPECT_FALSE(one(element("p", {value_slot(1)}, {})));                     // numbering gap
   EXPECT_FALSE(one(element("p", {}, {text_slot(0), text("x")})));           // not an only child
   EXPECT_FALSE(one(element("p", {}, {element("b", {}, {text_slot(1)})})));  // out of order
   EXPECT_FALSE(one(element("style", {}, {text_slot(0)})));                  // raw text slot
   EXPECT_FALSE(one(element("style", {}, {text("</style><b>")})));
-  EXPECT_FALSE(one(element("input", {}, {text("x")})));                     // void element
+  EXPECT_FALSE(one(element("input", {}, {text("x")})));  // void element
   EXPECT_FALSE(one(text("bare text has no path")));
 }
 

@@ -1,0 +1,207 @@
+#include "ui/actions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/utf8.hpp"
+
+namespace velmora::ui {
+namespace {
+
+TEST(ParseLength, Table) {
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> length;
+  } cases[] = {
+      {"7", 7},
+      {"+7", 7},
+      {"007", 7},
+      {"0", 1},
+      {"+0", 1},
+      {"1", 1},
+      {"512", 512},
+      {"513", 512},
+      {"600", 512},
+      {"18446744073709551615", 512},  // the largest 64-bit number is still clamped
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"-5", std::nullopt},
+      {"-0", std::nullopt},
+      {" 7", std::nullopt},
+      {"7 ", std::nullopt},
+      {"++7", std::nullopt},
+      {"+-7", std::nullopt},
+      {"7.5", std::nullopt},
+      {"12.5", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+      {"\xD9\xA7", std::nullopt},              // ARABIC-INDIC DIGIT SEVEN
+      {"18446744073709551616", std::nullopt},  // beyond 64 bits: no value, not clamped
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_length(c.text), c.length) << '"' << c.text << '"';
+}
+
+struct Actions : ::testing::Test {
+  Actions() : state(AppState::create(store)) {
+    // Subscribe the view as its render would, so writes show up as dirty.
+    store.begin_render();
+    (void)read_settings(state);
+    (void)state.password.get();
+    (void)state.status.get();
+    store.end_render();
+  }
+
+  // What an action did: whether it asked for a render; then the view "renders" again.
+  bool rendered() {
+    const bool dirty = store.dirty();
+    store.begin_render();
+    (void)read_settings(state);
+    (void)state.password.get();
+    (void)state.status.get();
+    store.end_render();
+    return dirty;
+  }
+
+  void turn_off_every_set() {
+    for (auto cell : {state.use_digits, state.use_lowercase, state.use_uppercase, state.use_symbols,
+                      state.use_latin1, state.use_emoji}) {
+      cell.set(false);
+    }
+  }
+
+  webui::CellStore store;
+  AppState state;
+  std::vector<std::string> copied;
+  bool copy_works = true;
+  CopyToClipboard copy = [this](std::string_view text) {
+    if (!copy_works) return false;
+    copied.emplace_back(text);
+    return true;
+  };
+};
+
+TEST_F(Actions, LengthInputClampsAndRewritesEvenAnUnchangedValue) {
+  on_length_input(state.length, "600");
+  EXPECT_EQ(state.length.get(), 512u);
+  EXPECT_TRUE(rendered());
+  on_length_input(state.length, "0");
+  EXPECT_EQ(state.length.get(), 1u);
+  EXPECT_TRUE(rendered());
+  on_length_input(state.length, "0");  // already 1: the field must still be rewritten
+  EXPECT_TRUE(rendered());
+
+  for (const char* malformed : {"", "12.5", "-3", "99999999999999999999"}) {
+    on_length_input(state.length, malformed);
+    EXPECT_EQ(state.length.get(), 1u);
+    EXPECT_FALSE(rendered()) << malformed;
+  }
+}
+
+TEST_F(Actions, SwitchFlipsItsCellWhateverTheBoxShows) {
+  on_switch_click(state.use_emoji);
+  EXPECT_TRUE(state.use_emoji.get());
+  on_switch_click(state.use_emoji);
+  EXPECT_FALSE(state.use_emoji.get());
+  EXPECT_TRUE(rendered());
+  EXPECT_EQ(state.status.get(), "Ready");
+}
+
+TEST_F(Actions, CustomInputIsStoredExactly) {
+  const std::string typed = "  aa\xC3\xA9 \xF0\x9F\x98\x80 <b>\\\"  ";
+  on_custom_input(state.custom_chars, typed);
+  EXPECT_EQ(state.custom_chars.get(), typed);
+  EXPECT_EQ(read_settings(state).custom_chars, typed);
+  EXPECT_TRUE(rendered());
+}
+
+TEST_F(Actions, GenerateShowsAndCopiesTheSamePassword) {
+  on_generate_and_copy(state, copy);
+  const std::string password = state.password.get();
+  const std::u32string chars = engine::decode_utf8(password);
+  ASSERT_EQ(chars.size(), 16u);
+  EXPECT_NE(std::u32string_view(U"347").find(chars[0]), std::u32string_view::npos);
+  ASSERT_EQ(copied, std::vector<std::string>{password});
+  EXPECT_EQ(state.status.get(), "Copied to clipboard \u2714");
+  EXPECT_TRUE(rendered());
+}
+
+TEST_F(Actions, GenerateErrorsLeaveThePasswordAndClipboardAlone) {
+  on_generate_and_copy(state, copy);
+  const std::string before = state.password.get();
+  copied.clear();
+
+  state.length.set(3);
+  on_generate_and_copy(state, copy);
+  EXPECT_EQ(state.status.get(), "Increase length to at least 4 to include all selected sets.");
+  EXPECT_EQ(state.password.get(), before);
+
+  turn_off_every_set();
+  on_generate_and_copy(state, copy);
+  EXPECT_EQ(state.status.get(),
+            "Character pool is empty \u2014 enable at least one set or add custom characters.");
+  EXPECT_EQ(state.password.get(), before);
+  EXPECT_TRUE(copied.empty());
+}
+
+TEST_F(Actions, AFailedCopySaysSoAndKeepsTheNewPassword) {
+  copy_works = false;
+  on_generate_and_copy(state, copy);
+  EXPECT_EQ(state.status.get(), "Could not copy to clipboard \u2014 try again.");
+  EXPECT_EQ(engine::decode_utf8(state.password.get()).size(), 16u);
+
+  copy_works = true;
+  on_copy(state.password, state.status, copy);
+  EXPECT_EQ(state.status.get(), "Copied to clipboard \u2714");
+  copy_works = false;
+  on_copy(state.password, state.status, copy);
+  EXPECT_EQ(state.status.get(), "Could not copy to clipboard \u2014 try again.");
+
+  // No clipboard at all counts as a failed copy, not as a crash.
+  on_copy(state.password, state.status, CopyToClipboard());
+  EXPECT_EQ(state.status.get(), "Could not copy to clipboard \u2014 try again.");
+}
+
+TEST_F(Actions, CopyWithoutAPasswordDoesNothing) {
+  on_copy(state.password, state.status, copy);
+  EXPECT_TRUE(copied.empty());
+  EXPECT_EQ(state.status.get(), "Ready");
+  EXPECT_FALSE(rendered());
+}
+
+TEST_F(Actions, ClearEmptiesThePasswordButNotTheClipboard) {
+  on_generate_and_copy(state, copy);
+  const std::string password = state.password.get();
+  on_clear(state.password, state.status);
+  EXPECT_EQ(state.password.get(), "");
+  EXPECT_EQ(state.status.get(), "Cleared");
+  EXPECT_EQ(copied, std::vector<std::string>{password});
+
+  (void)rendered();
+  on_copy(state.password, state.status, copy);
+  EXPECT_EQ(copied.size(), 1u);
+  EXPECT_EQ(state.status.get(), "Cleared");
+  EXPECT_FALSE(rendered());
+}
+
+TEST(AppState, StartValuesAndSettingsSnapshot) {
+  webui::CellStore store;
+  const AppState state = AppState::create(store);
+  EXPECT_EQ(store.size(), 11u);
+  engine::GeneratorSettings expected;
+  expected.length = 16;
+  expected.use_digits = expected.use_lowercase = expected.use_uppercase = expected.use_symbols =
+      true;
+  expected.exclude_ambiguous = true;
+  EXPECT_EQ(read_settings(state), expected);
+  EXPECT_EQ(state.password.get(), "");
+  EXPECT_EQ(state.status.get(), "Ready");
+}
+
+}  // namespace
+}  // namespace velmora::ui

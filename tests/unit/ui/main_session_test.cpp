@@ -1,0 +1,78 @@
+#include "ui/main_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace velmora::ui {
+namespace {
+
+using nlohmann::json;
+
+// The main view driven by page messages, as a host drives it.
+struct MainSession : ::testing::Test {
+  MainSession()
+      : session(make_main_session([this](std::string_view text) {
+          copied.emplace_back(text);
+          return true;
+        })) {
+    EXPECT_TRUE(session->on_message(R"({"kind":"ready"})").has_value());
+  }
+
+  // The patches of one message, or null when nothing was rendered.
+  json send(const json& message) {
+    const auto script = session->on_message(message.dump());
+    if (!script) return nullptr;
+    const std::string prefix = "window.velmora.patch(";
+    EXPECT_EQ(script->rfind(prefix, 0), 0u);
+    return json::parse(script->substr(prefix.size(), script->size() - prefix.size() - 2));
+  }
+  json type_length(const std::string& text) {
+    return send({{"kind", "input"}, {"slot", 1}, {"value", text}});
+  }
+  json click(int slot) { return send({{"kind", "click"}, {"slot", slot}}); }
+
+  std::vector<std::string> copied;
+  std::unique_ptr<webui::Session> session;
+};
+
+TEST_F(MainSession, EveryRenderRewritesTheThreeValueSlotsOnly) {
+  EXPECT_EQ(type_length("600"), json::parse(R"({"attrs":[[0,"512"],[16,""],[19,""]],
+                            "texts":[[0,"Entropy: 3094.7 bits \u2022 Pool: 66 \u2022 Excellent"]]})"));
+  EXPECT_EQ(type_length("0")["attrs"], json::parse(R"([[0,"1"],[16,""],[19,""]])"));
+  // Still 1: nothing else changed, yet the field gets "1" back over the user's "000".
+  EXPECT_EQ(type_length("000"), json::parse(R"({"attrs":[[0,"1"],[16,""],[19,""]],"texts":[]})"));
+}
+
+TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
+  EXPECT_EQ(type_length(""), nullptr);
+  EXPECT_EQ(type_length("12.5"), nullptr);
+  // A click on a box puts the stored length back into the field.
+  EXPECT_EQ(click(9), json::parse(R"({"attrs":[[0,"16"],[8,false],[16,""],[19,""]],
+                            "texts":[[0,"Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong"]]})"));
+}
+
+TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
+  const json generated = click(20);
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(generated["attrs"][2], json({19, copied[0]}));
+  EXPECT_EQ(generated["texts"], json::parse(R"([[1,"Copied to clipboard \u2714"]])"));
+
+  EXPECT_EQ(click(22)["texts"], json::parse(R"([[1,"Cleared"]])"));
+  EXPECT_EQ(click(21), nullptr);  // nothing to copy
+  EXPECT_EQ(copied.size(), 1u);
+}
+
+TEST_F(MainSession, CustomTextReachesThePoolAndComesBackUnchanged) {
+  const std::string typed = "</div><script>x()</script>\"'\\\xE2\x80\xA8\xC3\xA9\xF0\x9F\x98\x80";
+  const json patch = send({{"kind", "input"}, {"slot", 17}, {"value", typed}});
+  EXPECT_EQ(patch["attrs"][1], json({16, typed}));
+  // The ASCII is in the pool already and U+2028 is white space: only the last two are new.
+  EXPECT_EQ(patch["texts"],
+            json::parse(R"([[0,"Entropy: 97.4 bits \u2022 Pool: 68 \u2022 Strong"]])"));
+}
+
+}  // namespace
+}  // namespace velmora::ui
