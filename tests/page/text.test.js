@@ -1,0 +1,94 @@
+'use strict';
+// Custom text travels page -> host -> page as data, never as markup or script.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { launch, openView } = require('./velmora_page.js');
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser.close(); });
+
+// Built inside the page, so that lone surrogates never pass through the test's own JSON.
+function hostileText() {
+  const lone = String.fromCharCode(0xD800) + 'x' + String.fromCharCode(0xDFFF);
+  const parts = [
+    '<img src=x onerror="window.__ran=1">',
+    '</div><script>window.__ran=2</script>',
+    "'\"`", '\\', '\\u0041', '\\"', '${window.__ran=3}',
+    '\u2028', '\u2029', lone, '&amp;&lt;', '\u{1F600}\u00E9',
+  ];
+  let text = parts.join('');
+  for (let i = 0; text.length < 5000; i++) text += String.fromCharCode(0x4E00 + (i % 500));
+  return text.slice(0, 5000);
+}
+
+test('custom text of markup, quotes, backslashes, U+2028, lone surrogates and 5,000 characters round-trips literally', async () => {
+  const view = await openView(browser);
+  try {
+    await view.page.evaluate(`window.__hostile = (${hostileText})();`);
+    await view.page.evaluate(() => {
+      const field = document.getElementById('custom');
+      field.value = window.__hostile;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await view.settle();
+
+    // What the page sent, lone surrogates already U+FFFD, is what the cell holds and the field
+    // shows: put something else into the field and let a render write the cell's value back.
+    const result = await view.page.evaluate(() => {
+      const expected = window.__hostile.toWellFormed();
+      const field = document.getElementById('custom');
+      const afterInput = field.value;
+      field.value = 'overwritten';
+      return { expected, afterInput, length: expected.length };
+    });
+    assert.equal(result.length, 5000);
+    assert.equal(result.afterInput, result.expected);
+    await view.page.getByText('Include Emoji pack', { exact: true }).click();
+    await view.settle();
+
+    const state = await view.page.evaluate(() => ({
+      custom: document.getElementById('custom').value,
+      ran: window.__ran,
+      images: document.querySelectorAll('img').length,
+      scripts: document.querySelectorAll('#main script').length,
+      elements: document.querySelectorAll('#main *').length,
+      readout: document.querySelectorAll('#main .muted')[0].textContent,
+    }));
+    assert.equal(state.custom, result.expected);
+    assert.equal(state.ran, undefined);
+    assert.equal(state.images, 0);
+    assert.equal(state.scripts, 0);
+    assert.equal(state.elements, 34);  // the view's own elements, nothing added
+    // The custom characters are in the pool: far more than the 66 + 98 of the sets.
+    assert.match(state.readout, /^Entropy: \d+\.\d bits \u2022 Pool: (\d+) \u2022 Excellent$/);
+    assert.ok(Number(state.readout.match(/Pool: (\d+)/)[1]) > 66 + 98 + 400);
+    assert.deepEqual(view.errors, []);
+  } finally {
+    await view.close();
+  }
+});
+
+test('a generated password with markup characters is shown literally', async () => {
+  const view = await openView(browser);
+  try {
+    // Only the symbols: every password is made of characters like < > & " '.
+    for (const label of ['Digits (0\u20139)', 'Lowercase (a\u2013z)', 'Uppercase (A\u2013Z)',
+      'Exclude ambiguous (O/0, l/1, | \u2026)']) {
+      await view.page.getByText(label, { exact: true }).click();
+      await view.settle();
+    }
+    await view.page.locator('#len').fill('512');
+    await view.settle();
+    await view.page.getByRole('button', { name: '\u26A1 Generate & Copy' }).click();
+    await view.settle();
+    const password = await view.page.evaluate(() => document.querySelector('#main .output').value);
+    assert.equal(password.length, 512);
+    assert.match(password, /^[!-/:-@[-`{-~]+$/);
+    assert.deepEqual(view.clipboard, [password]);
+    assert.equal(await view.page.evaluate(() => document.querySelectorAll('#main *').length), 34);
+    assert.deepEqual(view.errors, []);
+  } finally {
+    await view.close();
+  }
+});
