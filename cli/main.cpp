@@ -6,6 +6,7 @@
 #include "cli/options.hpp"
 #include "engine/chacha.hpp"
 #include "engine/password_generator.hpp"
+#include "ui/readout.hpp"
 
 namespace {
 
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
       return write_all(cli::usage()) ? 0 : 1;
     case cli::Mode::Version:
       return write_all("velmora-cli " VELMORA_VERSION "\n") ? 0 : 1;
+    case cli::Mode::Readout:
+      return write_all(ui::readout_line(options.settings) + "\n") && std::fflush(stdout) == 0 ? 0
+                                                                                              : 1;
     case cli::Mode::Passwords:
       break;
   }

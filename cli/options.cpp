@@ -30,6 +30,7 @@ std::string_view usage() {
          "  --emoji               add the emoji pack\n"
          "  --include-ambiguous   keep look-alike characters such as O/0 and l/1\n"
          "  --custom TEXT         add the characters of TEXT\n"
+         "  --readout             print the entropy, pool size and strength line instead\n"
          "  --help                show this help\n"
          "  --version             show the version\n";
 }
@@ -51,6 +52,8 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string_view
     std::string_view v;
     if (arg == "--help" || arg == "-h") {
       o.mode = Mode::Help;
+    } else if (arg == "--readout") {
+      o.mode = Mode::Readout;
     } else if (arg == "--version") {
       o.mode = Mode::Version;
     } else if (arg == "--length") {

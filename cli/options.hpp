@@ -10,7 +10,7 @@
 
 namespace velmora::cli {
 
-enum class Mode { Passwords, Help, Version };
+enum class Mode { Passwords, Readout, Help, Version };
 
 struct Options {
   Mode mode = Mode::Passwords;

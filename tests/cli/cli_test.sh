@@ -64,6 +64,24 @@ if run 0 --length 512 --emoji --no-digits --no-lowercase --no-uppercase --no-sym
   [ "$chars" = 512 ] || fail "emoji: $chars characters"
 fi
 
+# --readout: the window's readout line for the same settings, also where generation fails.
+expect_readout() {  # EXPECTED_LINE ARGS...
+  local want=$1
+  shift
+  if run 0 --readout "$@"; then
+    [ "$(cat "$tmp/out")" = "$want" ] || fail "--readout $*: '$(cat "$tmp/out")'"
+    [ ! -s "$tmp/err" ] || fail "--readout $*: stderr not empty"
+  fi
+}
+expect_readout "Entropy: 96.7 bits • Pool: 66 • Strong"
+expect_readout "Entropy: 104.9 bits • Pool: 94 • Strong" --include-ambiguous
+expect_readout "Entropy: 18.1 bits • Pool: 66 • Weak" --length 3
+expect_readout "Entropy: 0.0 bits • Pool: 0 • Weak" --no-digits --no-lowercase --no-uppercase --no-symbols
+expect_readout "Entropy: 112.0 bits • Pool: 2 • Excellent" --length 112 --custom ab \
+  --no-digits --no-lowercase --no-uppercase --no-symbols
+expect_readout "Entropy: 3386.7 bits • Pool: 98 • Excellent" --length 512 --emoji \
+  --no-digits --no-lowercase --no-uppercase --no-symbols
+
 run 0 --count 0 && { [ ! -s "$tmp/out" ] || fail "--count 0 printed something"; }
 
 echo "$passed passed, $failures failed"
