@@ -1,0 +1,75 @@
+// The page-message parser and the main session it feeds: no input may crash them, a parsed
+// value is always valid UTF-8, and every script for the page is ASCII.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/main_session.hpp"
+#include "webui/page_message.hpp"
+#include "webui/utf8_repair.hpp"
+
+namespace {
+
+using namespace velmora;
+
+constexpr int MAX_MESSAGES = 64;
+
+void check_parse(std::string_view text) {
+  const auto message = webui::parse_page_message(text);
+  if (!message) return;
+  if (const auto* input = std::get_if<webui::InputMessage>(&*message)) {
+    if (webui::repair_utf8(input->value) != input->value) __builtin_trap();
+  }
+}
+
+void check_script(const std::optional<std::string>& script) {
+  if (!script) return;
+  if (script->rfind("window.velmora.", 0) != 0) __builtin_trap();
+  for (char c : *script) {
+    if (c < 0x20 || c > 0x7E) __builtin_trap();
+  }
+}
+
+// Takes the text up to the next line feed.
+std::string_view take_line(std::string_view& input) {
+  const std::size_t end = input.find('\n');
+  const std::string_view line = input.substr(0, end);
+  input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+  return line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_parse(input);
+
+  // A session driven by messages built from the input: an operation byte, then a line that is
+  // the message itself or the value of an input message, raw bytes and all.
+  auto session = ui::make_main_session([](std::string_view) { return true; });
+  check_script(session->on_message(R"({"kind":"ready"})"));
+  for (int i = 0; i < MAX_MESSAGES && !input.empty(); ++i) {
+    const auto op = static_cast<std::uint8_t>(input.front());
+    input.remove_prefix(1);
+    const std::string_view line = take_line(input);
+    std::string message;
+    switch (op % 4) {
+      case 0:
+        message = line;
+        break;
+      case 1:
+        message = R"({"kind":"click","slot":)" + std::to_string(op / 4 % 25) + "}";
+        break;
+      case 2:
+        message = R"({"kind":"input","slot":)" + std::string(op & 4 ? "17" : "1") +
+                  R"(,"value":")" + std::string(line) + "\"}";
+        break;
+      default:
+        message = R"({"kind":"ready"})";
+        break;
+    }
+    check_script(session->on_message(message));
+  }
+  return 0;
+}
