@@ -51,7 +51,7 @@ void write_or_drop(std::string_view line) {
 }
 
 GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize n_fields,
-                           gpointer) {
+                           gpointer on_fatal) {
   std::string_view domain;
   std::string_view message;
   for (gsize i = 0; i < n_fields; ++i) {
@@ -66,6 +66,10 @@ GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize 
   }
   const std::string line = format_log_line(level, domain, message, g_get_real_time());
   if (!line.empty()) write_or_drop(line);
+  // Errors are always fatal; GLib clears the fatal flag of messages from g_log().
+  if ((level & (G_LOG_FLAG_FATAL | G_LOG_LEVEL_ERROR)) != 0 && on_fatal != nullptr) {
+    reinterpret_cast<FatalMessageHandler>(on_fatal)(message);
+  }
   return G_LOG_WRITER_HANDLED;
 }
 
@@ -107,9 +111,9 @@ std::string format_log_line(GLogLevelFlags level, std::string_view domain, std::
   return line;
 }
 
-void install_log_sink() {
+void install_log_sink(FatalMessageHandler on_fatal) {
   ensure_standard_streams();
-  g_log_set_writer_func(write_log, nullptr, nullptr);
+  g_log_set_writer_func(write_log, reinterpret_cast<gpointer>(on_fatal), nullptr);
 }
 
 }  // namespace velmora::platform::gtk

@@ -47,6 +47,13 @@ void fail(Host& host, const std::string& why) {
   if (host.loop_running) gtk_main_quit();
 }
 
+// WebKit gives up with a fatal message when its processes cannot start.
+[[noreturn]] void exit_on_fatal_message(std::string_view message) {
+  std::fprintf(stderr, "velmora: the web view failed: %.*s\n", static_cast<int>(message.size()),
+               message.data());
+  std::_Exit(1);
+}
+
 void serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& host = *static_cast<Host*>(data);
   const SchemeResponse reply =
@@ -263,7 +270,7 @@ WebKitWebView* make_web_view(Host& host) {
 }  // namespace
 
 int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
-  gtk::install_log_sink();
+  gtk::install_log_sink(exit_on_fatal_message);
   // These would make the page inspectable whatever the settings say.
   g_unsetenv("WEBKIT_INSPECTOR_SERVER");
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");

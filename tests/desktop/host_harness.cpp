@@ -1,7 +1,7 @@
 // The real GTK host around a small fake page and session, for what the main view cannot show:
 // navigation, the standard menu bar, failures of the page. Prints each page message as
 // "message: TEXT" and each address handed to the browser as "external: URL".
-//   host-harness [--menu] [--mount-throws] [--system-browser]
+//   host-harness [--menu] [--no-mount] [--mount-throws] [--system-browser]
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -40,18 +40,20 @@ window.addEventListener('resize', function () {
 
 class FakeSession final : public webui::Session {
  public:
-  explicit FakeSession(bool mount_throws) : mount_throws_(mount_throws) {}
+  enum class Mount { Normal, None, Throws };
+  explicit FakeSession(Mount mount) : mount_(mount) {}
 
   std::optional<std::string> on_message(std::string_view text) override {
     std::printf("message: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
     if (text.find("\"kind\":\"ready\"") == std::string_view::npos) return std::nullopt;
-    if (mount_throws_) return "throw new Error('mount failed on purpose');";
+    if (mount_ == Mount::None) return std::nullopt;
+    if (mount_ == Mount::Throws) return "throw new Error('mount failed on purpose');";
     return std::string(MOUNT);
   }
 
  private:
-  bool mount_throws_;
+  Mount mount_;
 };
 
 }  // namespace
@@ -64,14 +66,15 @@ int main(int argc, char** argv) {
     std::printf("external: %.*s\n", static_cast<int>(url.size()), url.data());
     std::fflush(stdout);
   };
-  bool mount_throws = false;
+  auto mount = FakeSession::Mount::Normal;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--menu") == 0) config.menu = platform::MenuBar::Standard;
-    if (std::strcmp(argv[i], "--mount-throws") == 0) mount_throws = true;
+    if (std::strcmp(argv[i], "--no-mount") == 0) mount = FakeSession::Mount::None;
+    if (std::strcmp(argv[i], "--mount-throws") == 0) mount = FakeSession::Mount::Throws;
     if (std::strcmp(argv[i], "--system-browser") == 0) {
       config.open_external = platform::open_in_default_browser;
     }
   }
-  FakeSession session(mount_throws);
+  FakeSession session(mount);
   return platform::launch(config, START_PAGE, session);
 }

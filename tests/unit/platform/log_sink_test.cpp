@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace velmora::platform::gtk {
@@ -77,6 +78,16 @@ TEST(LogSink, DropsLinesWhenNobodyReadsAndTheProcessGoesOn) {
   struct sigaction action {};
   sigaction(SIGPIPE, nullptr, &action);
   EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
+TEST(LogSinkDeathTest, HandsAFatalMessageToTheHandlerAfterItsLine) {
+  EXPECT_EXIT(
+      {
+        install_log_sink(
+            [](std::string_view message) { std::_Exit(message == "cannot go on" ? 7 : 8); });
+        g_error("cannot go on");
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The Linux clipboard writer: UTF-8 text on the CLIPBOARD selection (not PRIMARY), the
+# password-manager hint among the targets, and a later copy replacing another owner's.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+# copy TEXT: runs the writer in a probe that keeps serving it; sets probe_PID.
+copy() {
+  start_app probe "$BIN_DIR/clipboard-probe" "$1"
+  wait_for 20 grep -q '^copied$' "$SCRATCH/probe.out" ||
+    fail "copy failed: $(cat "$SCRATCH/probe.out" "$SCRATCH/probe.err")"
+}
+
+text=$'Ab9#~ \xc3\xa9\xc3\x9f \xe2\x80\x93 \xf0\x9f\x94\x91 end'  # Latin-1, an en dash, an emoji
+copy "$text"
+[ "$(clipboard)" = "$text" ] || fail "read back $(clipboard | od -c | head -3)"
+[ "$(xclip -o -selection clipboard -t text/plain\;charset=utf-8)" = "$text" ] ||
+  fail "text/plain;charset=utf-8 differs"
+targets=$(xclip -o -selection clipboard -t TARGETS)
+for target in UTF8_STRING text/plain\;charset=utf-8 x-kde-passwordManagerHint; do
+  grep -qx "$target" <<<"$targets" || fail "target $target missing from: $targets"
+done
+[ "$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)" = secret ] ||
+  fail "the hint is not 'secret'"
+[ -z "$(xclip -o -selection primary 2>/dev/null || true)" ] || fail "the primary selection was set"
+
+# A later copy takes the clipboard from another program's ownership.
+first_probe=$probe_PID
+copy "second"
+[ "$(clipboard)" = second ] || fail "a second copy is not served"
+kill -0 "$first_probe" || fail "the first writer ended"
+echo "clipboard: ok"

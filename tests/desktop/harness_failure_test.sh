@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The window is shown only once the first render is in the page; when the display, the page or
+# the web view fails, the window is never shown and the process ends with status 1 and a message.
+source "$(dirname "$0")/lib.sh"
+
+# No display at all.
+status=0
+env -u DISPLAY "$BIN_DIR/host-harness" >"$SCRATCH/nodisplay.out" 2>"$SCRATCH/nodisplay.err" || status=$?
+[ "$status" -eq 1 ] || fail "without a display the status is $status"
+grep -q 'cannot open the display' "$SCRATCH/nodisplay.err" || fail "no message without a display"
+
+start_display
+
+# The session never answers "ready": the window stays hidden.
+start_app quiet "$BIN_DIR/host-harness" --no-mount
+wait_for 20 grep -q '"kind":"ready"' "$SCRATCH/quiet.out" || fail "the page never became ready"
+sleep 2
+[ -z "$(xdotool search --onlyvisible --pid "$quiet_PID" 2>/dev/null || true)" ] ||
+  fail "the window was shown before the first render"
+kill "$quiet_PID"
+
+# expect_failure NAME MESSAGE PROGRAM...: status 1, the message on stderr, never a window.
+expect_failure() {
+  local name=$1 message=$2
+  shift 2
+  start_app "$name" "$@"
+  local pid_var="${name}_PID"
+  local pid=${!pid_var} status=0 seen=""
+  while kill -0 "$pid" 2>/dev/null; do
+    seen+=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+    sleep 0.05
+  done
+  wait "$pid" || status=$?
+  [ "$status" -eq 1 ] || fail "$name: status $status"
+  [ -z "$seen" ] || fail "$name: a window was shown"
+  grep -q "$message" "$SCRATCH/$name.err" || fail "$name: stderr is: $(cat "$SCRATCH/$name.err")"
+}
+
+expect_failure throws 'the main view could not be rendered' "$BIN_DIR/host-harness" --mount-throws
+expect_failure crashed 'velmora: the web view failed' \
+  env LD_PRELOAD="$BIN_DIR/libcrash-web-process.so" "$BIN_DIR/host-harness"
+echo "harness failures: ok"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The host around a fake page: the view fills the window, context menus are cancelled before the
+# page sees them, and only the program's own scheme may be navigated to; http(s) goes to the
+# browser launcher, other schemes go nowhere.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+start_app harness "$BIN_DIR/host-harness"
+window=$(wait_window "$harness_PID")
+out="$SCRATCH/harness.out"
+wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||
+  fail "the view does not fill the 800x600 window: $(cat "$out")"
+[ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
+
+xdotool mousemove --window "$window" 200 430 click 3  # in the text field
+wait_for 10 grep -q '"kind":"contextmenu","prevented":true' "$out" ||
+  fail "the context menu event was not cancelled: $(cat "$out")"
+grep -q '"prevented":false' "$out" && fail "a context menu event went through"
+
+# Links 100 px apart: https, file, about, then our own start address.
+for y in 40 140 240; do
+  xdotool mousemove --window "$window" 20 "$y" click 1
+  sleep 0.3
+done
+wait_for 10 grep -q '^external: https://example.org/from-page$' "$out" ||
+  fail "the https address was not handed to the launcher: $(cat "$out")"
+[ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "other addresses reached the launcher: $(cat "$out")"
+[ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the page was replaced: $(cat "$out")"
+
+xdotool mousemove --window "$window" 20 340 click 1
+wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"ready\"' '$out') -eq 2 ]" ||
+  fail "navigation within the own scheme was refused: $(cat "$out")"
+
+close_window "$window" "$harness_PID"
+[ ! -s "$SCRATCH/harness.err" ] || fail "the host wrote to stderr: $(cat "$SCRATCH/harness.err")"
+echo "harness page: ok"

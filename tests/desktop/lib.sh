@@ -1,0 +1,114 @@
+# Shared by the desktop tests: a private Xvfb display, a scratch folder for everything the
+# programs may write, and helpers to start, find, drive and close windows. Everything started
+# here is stopped by its PID when the test ends.
+set -euo pipefail
+
+BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
+STARTED_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+finish() {
+  local status=$?
+  local pid
+  for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${STARTED_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ "$status" -ne 0 ] && [ -n "${KEEP_SCRATCH:-}" ]; then
+    echo "scratch kept in $SCRATCH" >&2
+  else
+    rm -rf "$SCRATCH"
+  fi
+  exit "$status"
+}
+trap finish EXIT
+
+# The program's whole world: XDG folders, HOME and the working folder point into the scratch.
+export HOME="$SCRATCH/home" TMPDIR="$SCRATCH/tmp"
+export XDG_CONFIG_HOME="$SCRATCH/xdg/config" XDG_CACHE_HOME="$SCRATCH/xdg/cache"
+export XDG_DATA_HOME="$SCRATCH/xdg/data" XDG_STATE_HOME="$SCRATCH/xdg/state"
+export XDG_RUNTIME_DIR="$SCRATCH/xdg/runtime"
+mkdir -p "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" \
+  "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export NO_AT_BRIDGE=1  # no accessibility bus to look for
+cd "$SCRATCH/work"
+
+# Starts Xvfb on a display number of its own choosing and exports DISPLAY.
+start_display() {
+  mkfifo "$SCRATCH/displayfd"
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1440x24 3>"$SCRATCH/displayfd" \
+    >"$SCRATCH/xvfb.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  local number
+  read -r -t 20 number <"$SCRATCH/displayfd" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+  export DISPLAY=":$number"
+}
+
+# start_app NAME PROGRAM [ARGS...]: runs a program in the background with its output in
+# $SCRATCH/NAME.out and .err; its PID goes to the variable NAME_PID.
+start_app() {
+  local name=$1
+  shift
+  "$@" >"$SCRATCH/$name.out" 2>"$SCRATCH/$name.err" &
+  local pid=$!
+  STARTED_PIDS+=("$pid")
+  printf -v "${name}_PID" '%s' "$pid"
+}
+
+# wait_window PID: prints the id of the process's visible window once it is shown.
+wait_window() {
+  local pid=$1 id deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "process $pid ended before showing its window"
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return
+    fi
+    sleep 0.05
+  done
+  fail "no window from process $pid"
+}
+
+# wait_for TIMEOUT COMMAND...: retries a command until it succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# close_window ID PID: the window manager's close request; the process must end with status 0.
+close_window() {
+  local window=$1 pid=$2 status=0
+  "$BIN_DIR/send-close-request" "$window" || fail "could not send the close request"
+  wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid did not end on close"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close request"
+}
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+# keys WINDOW KEY...: key presses into the focused window, one at a time.
+keys() {
+  local window=$1
+  shift
+  focus "$window"
+  xdotool key --clearmodifiers --delay 30 "$@"
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+screenshot() { import -window "$1" "$2"; }
+
+# The number of pixels that differ between two pictures.
+pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
