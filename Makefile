@@ -1,11 +1,17 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
-.PHONY: test asan fuzz bench clean
+.PHONY: run test asan fuzz bench clean
+
+run:
+	scripts/install-deps build desktop
+	cmake --preset default
+	cmake --build --preset default -j2 --target velmora send-close-request
+	scripts/run
 
 test:
 	scripts/test
 
 asan:
-	scripts/install-deps build
+	scripts/install-deps build desktop
 	cmake --preset asan -DVELMORA_WERROR=ON
 	cmake --build --preset asan -j$$(nproc)
 	ctest --preset asan -j$$(nproc)

@@ -1,0 +1,35 @@
+// Velmora's entry point: one window with the main view; no arguments, no configuration.
+#include <string_view>
+
+#include "platform/clipboard_writer.hpp"
+#include "platform/launch_config.hpp"
+#include "platform/main_window.hpp"
+#include "platform/thread_name.hpp"
+#include "ui/main_session.hpp"
+#include "webui/start_document.hpp"
+
+namespace {
+
+using namespace velmora;
+
+// The host's defaults, with no menu bar and a fresh window titled "Velmora".
+platform::LaunchConfig make_launch_config() {
+  platform::LaunchConfig config;
+  config.menu = platform::MenuBar::None;
+  config.window = platform::WindowSettings{};
+  config.window.title = "Velmora";
+  return config;
+}
+
+bool copy_to_clipboard(std::string_view text) {
+  return platform::copy_to_clipboard(text).ok;
+}
+
+}  // namespace
+
+int main() {
+  platform::name_this_thread("main");
+  const platform::LaunchConfig config = make_launch_config();
+  const auto session = ui::make_main_session(copy_to_clipboard);
+  return platform::launch(config, webui::start_document(), *session);
+}
