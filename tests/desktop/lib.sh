@@ -112,3 +112,22 @@ screenshot() { import -window "$1" "$2"; }
 
 # The number of pixels that differ between two pictures.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# No blinking caret, so that two screenshots of an unchanged window are equal.
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+
+# check_password TEXT LENGTH: the default settings' shape: a digit, a lower-case and an
+# upper-case letter and a symbol in front, printable ASCII only, no look-alike characters.
+check_password() {
+  local password=$1 length=$2
+  local LC_ALL=C
+  [ "${#password}" -eq "$length" ] || fail "password of ${#password} characters, not $length"
+  [[ $password =~ ^[0-9][a-z][A-Z][^0-9a-zA-Z] ]] || fail "password does not start with the four groups"
+  [[ $password =~ ^[!-~]+$ ]] || fail "password has characters outside printable ASCII"
+  [[ ! $password =~ [Oo01lI|\`\'\"S5Z2B8G6q9\(\)\[\]\{\}\\/] ]] || fail "password has a look-alike character"
+}
+
+# Tab order of the main view, from the page's start: the length field, seven switches, the
+# custom field, the password field, then the three buttons.
+TABS_TO_GENERATE=(Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab)

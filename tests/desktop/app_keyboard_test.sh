@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Velmora from the keyboard: Generate & Copy puts a password on the clipboard with the
+# password-manager hint; a typed length takes effect; F5 and Ctrl+R do not reload; editing keys
+# work in the fields; a right-click opens no menu.
+source "$(dirname "$0")/lib.sh"
+start_display
+start_app velmora "$APP"
+window=$(wait_window "$velmora_PID")
+
+keys "$window" "${TABS_TO_GENERATE[@]}" Return
+wait_for 10 bash -c '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' || fail "nothing was copied"
+first=$(clipboard)
+check_password "$first" 16
+grep -qx x-kde-passwordManagerHint <<<"$(xclip -o -selection clipboard -t TARGETS)" ||
+  fail "no password-manager hint among the targets"
+[ "$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)" = secret ] || fail "hint is not 'secret'"
+
+# Back to the length field, type 24, and generate again.
+keys "$window" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
+  shift+Tab shift+Tab ctrl+a
+xdotool type --delay 50 24
+keys "$window" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+wait_for 10 bash -c '[ "$(xclip -o -selection clipboard | wc -c)" -eq 24 ]' ||
+  fail "the typed length did not take: $(clipboard | wc -c) characters"
+second=$(clipboard)
+check_password "$second" 24
+[ "$second" != "$first" ] || fail "the same password twice"
+
+# Reload keys do nothing: after them, Copy (next to Generate) copies the password shown before.
+keys "$window" F5 ctrl+r ctrl+shift+r
+sleep 1
+printf other >"$SCRATCH/other"
+start_app xclip xclip -quiet -i -selection clipboard "$SCRATCH/other"
+wait_for 5 bash -c '[ "$(xclip -o -selection clipboard)" = other ]' || fail "could not replace the clipboard"
+keys "$window" Tab Return
+wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" = '$second' ]" ||
+  fail "the password was lost after F5 / Ctrl+R (clipboard: $(clipboard))"
+
+# Editing keys in the custom field: type, select all, copy.
+xdotool mousemove --window "$window" 600 197 click 1
+xdotool type --delay 50 'xyz'
+keys "$window" Home ctrl+a ctrl+c
+wait_for 10 bash -c '[ "$(xclip -o -selection clipboard)" = xyz ]' ||
+  fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
+
+# Right-clicks in the focused field and on the page open nothing over the window.
+right_click_changes_nothing() {
+  sleep 0.3
+  screenshot "$window" "$SCRATCH/before.png"
+  xdotool mousemove --window "$window" "$1" "$2" click 3
+  sleep 0.7
+  screenshot "$window" "$SCRATCH/after.png"
+  [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] || fail "a menu window opened"
+  local difference
+  difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
+  [ "$difference" = 0 ] || fail "the window changed on a right-click at $1,$2 ($difference pixels)"
+}
+right_click_changes_nothing 600 197
+xdotool mousemove --window "$window" 400 500 click 1
+right_click_changes_nothing 400 500
+
+close_window "$window" "$velmora_PID"
+echo "keyboard: ok"

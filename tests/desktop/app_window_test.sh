@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Velmora's window: titled "Velmora", an 800 x 600 client area (1600 x 1200 with GDK_SCALE=2),
+# resizable, the 460 x 460 icon, the main view rendered when it appears, and a close request
+# ends the process with status 0. The program's own code prints nothing.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+start_app velmora "$APP"
+window=$(wait_window "$velmora_PID")
+[ "$(xdotool getwindowname "$window")" = Velmora ] || fail "title is $(xdotool getwindowname "$window")"
+xprop -id "$window" _NET_WM_NAME | grep -q '= "Velmora"$' || fail "_NET_WM_NAME is not Velmora"
+[ "$(window_size "$window")" = 800x600 ] || fail "client area is $(window_size "$window")"
+icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON)
+[ "$icon" = "_NET_WM_ICON=460,460" ] || fail "icon is $icon"
+! xprop -id "$window" WM_NORMAL_HINTS | grep -q 'maximum size' || fail "the window has a maximum size"
+
+# Shown only with the main view in it: the first screenshot already holds the rendered page.
+screenshot "$window" "$SCRATCH/first.png"
+colours=$(convert "$SCRATCH/first.png" -format '%k' info:)
+[ "$colours" -ge 16 ] || fail "the window was shown empty ($colours colours)"
+
+close_window "$window" "$velmora_PID"
+[ ! -s "$SCRATCH/velmora.err" ] || fail "stderr: $(cat "$SCRATCH/velmora.err")"
+# Only the libraries' log lines may reach stdout, each one formatted.
+if grep -Evq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z (ERROR|CRITICAL|WARNING|MESSAGE|INFO) [^:]+: ' \
+  "$SCRATCH/velmora.out"; then
+  fail "unformatted output: $(cat "$SCRATCH/velmora.out")"
+fi
+
+start_app scaled env GDK_SCALE=2 "$APP"
+window=$(wait_window "$scaled_PID")
+[ "$(window_size "$window")" = 1600x1200 ] || fail "with GDK_SCALE=2 the client area is $(window_size "$window")"
+close_window "$window" "$scaled_PID"
+echo "window: ok"
