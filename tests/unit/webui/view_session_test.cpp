@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -39,12 +40,16 @@ class CounterView final : public View {
     frame.attrs[0] = name_->get();
     frame.attrs[1] = Handler([n = *name_](std::string_view t) { n.set(std::string(t)); });
     frame.attrs[2] = Handler([c = *count_](std::string_view) { c.set(c.get() + 1); });
-    frame.attrs[3] = Handler([this](std::string_view) { ++noops; });
+    frame.attrs[3] = Handler([this](std::string_view) {
+      ++noops;
+      if (during_noop) during_noop();
+    });
     frame.texts[0] = std::to_string(count_->get());
   }
 
   int renders = 0;
   int noops = 0;
+  std::function<void()> during_noop;
 
  private:
   std::optional<Cell<std::string>> name_;
@@ -99,6 +104,18 @@ TEST_F(ViewSessionTest, AnEventThatWritesNothingRendersNothing) {
   EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
   EXPECT_EQ(view->noops, 1);
   EXPECT_EQ(view->renders, 1);
+}
+
+TEST_F(ViewSessionTest, AMessageArrivingWhileAHandlerRunsIsDropped) {
+  session->on_message(R"({"kind":"ready"})");
+  std::optional<std::string> nested = "not called";
+  view->during_noop = [&] { nested = session->on_message(R"({"kind":"click","slot":2})"); };
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
+  EXPECT_EQ(nested, std::nullopt);
+  EXPECT_EQ(view->renders, 1);
+  view->during_noop = nullptr;
+  EXPECT_EQ(payload(session->on_message(R"({"kind":"click","slot":2})"), "patch")["texts"],
+            json::parse(R"([[0,"1"]])"));
 }
 
 TEST_F(ViewSessionTest, MessagesForNoMatchingHandlerChangeNothing) {
