@@ -38,13 +38,13 @@ TEST(Diff, ValueSlotsAreWrittenEveryRenderAndOthersOnlyWhenChanged) {
   const Frame before = frame("16", true, "", "Ready");
   const Frame same = frame("16", true, "", "Ready");
   const Patches unchanged = diff(form(), before, same);
-  EXPECT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{0, 5}));
+  ASSERT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{0, 5}));
   EXPECT_TRUE(unchanged.texts.empty());
   EXPECT_EQ(std::get<std::string>(*unchanged.attrs[0].value), "16");
 
   const Frame after = frame("16", false, "pw", "Done");
   const Patches changed = diff(form(), before, after);
-  EXPECT_EQ(attr_slots(changed), (std::vector<std::size_t>{0, 2, 5}));
+  ASSERT_EQ(attr_slots(changed), (std::vector<std::size_t>{0, 2, 5}));
   EXPECT_FALSE(std::get<bool>(*changed.attrs[1].value));
   ASSERT_EQ(changed.texts.size(), 1u);
   EXPECT_EQ(changed.texts[0].slot, 0u);
