@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace velmora::platform::gtk {
 
@@ -50,8 +52,10 @@ void write_or_drop(std::string_view line) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+std::atomic<FatalMessageHandler> fatal_handler{nullptr};
+
 GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize n_fields,
-                           gpointer on_fatal) {
+                           gpointer) {
   std::string_view domain;
   std::string_view message;
   for (gsize i = 0; i < n_fields; ++i) {
@@ -67,8 +71,9 @@ GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize 
   const std::string line = format_log_line(level, domain, message, g_get_real_time());
   if (!line.empty()) write_or_drop(line);
   // Errors are always fatal; GLib clears the fatal flag of messages from g_log().
+  const FatalMessageHandler on_fatal = fatal_handler.load();
   if ((level & (G_LOG_FLAG_FATAL | G_LOG_LEVEL_ERROR)) != 0 && on_fatal != nullptr) {
-    reinterpret_cast<FatalMessageHandler>(on_fatal)(message);
+    on_fatal(message);
   }
   return G_LOG_WRITER_HANDLED;
 }
@@ -113,7 +118,10 @@ std::string format_log_line(GLogLevelFlags level, std::string_view domain, std::
 
 void install_log_sink(FatalMessageHandler on_fatal) {
   ensure_standard_streams();
-  g_log_set_writer_func(write_log, reinterpret_cast<gpointer>(on_fatal), nullptr);
+  fatal_handler.store(on_fatal);
+  // GLib takes a writer only once per process.
+  static std::once_flag installed;
+  std::call_once(installed, [] { g_log_set_writer_func(write_log, nullptr, nullptr); });
 }
 
 }  // namespace velmora::platform::gtk

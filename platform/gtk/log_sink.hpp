@@ -12,7 +12,7 @@ namespace velmora::platform::gtk {
 using FatalMessageHandler = void (*)(std::string_view message);
 
 // Routes the messages of GLib, GTK and WebKit to standard output: info and above, one formatted
-// line each. Lines that cannot be written are dropped.
+// line each. Lines that cannot be written are dropped. A later call only replaces the handler.
 void install_log_sink(FatalMessageHandler on_fatal = nullptr);
 
 // The line written for one message: "<UTC time> <LEVEL> <domain>: <message>\n"; nothing for
