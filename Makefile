@@ -25,6 +25,7 @@ bench:
 	cmake --build --preset default -j$$(nproc)
 	build/default/bench/velmora-bench
 	bench/peers.sh
+	bench/startup.sh
 
 clean:
 	rm -rf build
