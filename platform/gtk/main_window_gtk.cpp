@@ -18,13 +18,29 @@ namespace {
 
 constexpr const char* MESSAGE_HANDLER = "velmora";
 
-// Runs before any script of the page: no context menu anywhere, text fields included.
-constexpr const char* CONTEXT_MENU_SCRIPT = R"JS(
-if (document.addEventListener) {
-  document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
-} else {
-  document.oncontextmenu = function () { window.event.returnValue = false; };
-}
+// Runs before any script of the page: no context menu anywhere, text fields included; files
+// dropped on the view reach the page as events, but WebKit's own action for them (pasting their
+// address into a field, opening them) never happens.
+constexpr const char* START_SCRIPT = R"JS(
+(function () {
+  function carriesFiles(event) {
+    var types = event.dataTransfer ? event.dataTransfer.types : null;
+    for (var i = 0; types && i < types.length; i++) {
+      if (types[i] === 'Files' || types[i] === 'text/uri-list') return true;
+    }
+    return false;
+  }
+  function keepFilesOut(event) {
+    if (carriesFiles(event)) event.preventDefault();
+  }
+  if (document.addEventListener) {
+    document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
+    document.addEventListener('dragover', keepFilesOut, true);
+    document.addEventListener('drop', keepFilesOut, true);
+  } else {
+    document.oncontextmenu = function () { window.event.returnValue = false; };
+  }
+})();
 )JS";
 
 struct Host {
@@ -233,7 +249,7 @@ WebKitWebView* make_web_view(Host& host) {
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserScript* script =
-      webkit_user_script_new(CONTEXT_MENU_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(START_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Velmora from the keyboard: Generate & Copy puts a password on the clipboard with the
 # password-manager hint; a typed length takes effect; F5 and Ctrl+R do not reload; editing keys
-# work in the fields; a right-click opens no menu.
+# work in the fields; a right-click opens no menu; zoom keys and Ctrl + wheel change nothing.
 source "$(dirname "$0")/lib.sh"
 start_display
 start_app velmora "$APP"
@@ -58,6 +58,22 @@ right_click_changes_nothing() {
 right_click_changes_nothing 600 197
 xdotool mousemove --window "$window" 400 500 click 1
 right_click_changes_nothing 400 500
+
+# Zoom by keys or Ctrl + wheel leaves the page at its size.
+unchanged_after() {
+  screenshot "$window" "$SCRATCH/before.png"
+  "$@"
+  sleep 0.7
+  screenshot "$window" "$SCRATCH/after.png"
+  local difference
+  difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
+  [ "$difference" = 0 ] || fail "the page changed after $* ($difference pixels)"
+}
+unchanged_after keys "$window" ctrl+plus ctrl+plus
+unchanged_after keys "$window" ctrl+minus
+unchanged_after keys "$window" ctrl+KP_Add
+unchanged_after xdotool mousemove --window "$window" 400 300 keydown ctrl click 4 click 4 keyup ctrl
+unchanged_after xdotool mousemove --window "$window" 400 300 keydown ctrl click 5 click 5 keyup ctrl
 
 close_window "$window" "$velmora_PID"
 echo "keyboard: ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Velmora's window: titled "Velmora", an 800 x 600 client area (1600 x 1200 with GDK_SCALE=2),
-# resizable, the 460 x 460 icon, the main view rendered when it appears, and a close request
-# ends the process with status 0. The program's own code prints nothing.
+# resizable, the 460 x 460 icon, the main view rendered when it appears, dropped files change
+# nothing, and a close request ends the process with status 0. The program's own code prints
+# nothing.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -18,6 +19,19 @@ icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON)
 screenshot "$window" "$SCRATCH/first.png"
 colours=$(convert "$SCRATCH/first.png" -format '%k' info:)
 [ "$colours" -ge 16 ] || fail "the window was shown empty ($colours colours)"
+
+# A file dropped on the fields or the page changes nothing.
+echo secret-notes >"$SCRATCH/notes.txt"
+sleep 0.3
+screenshot "$window" "$SCRATCH/before-drop.png"
+for point in "600 197" "100 25" "400 264" "400 500"; do
+  # shellcheck disable=SC2086
+  "$BIN_DIR/drop-file" "$window" $point "file://$SCRATCH/notes.txt" || fail "the drop at $point did not finish"
+done
+sleep 0.7
+screenshot "$window" "$SCRATCH/after-drop.png"
+difference=$(pixel_difference "$SCRATCH/before-drop.png" "$SCRATCH/after-drop.png")
+[ "$difference" = 0 ] || fail "a dropped file changed the window ($difference pixels)"
 
 close_window "$window" "$velmora_PID"
 [ ! -s "$SCRATCH/velmora.err" ] || fail "stderr: $(cat "$SCRATCH/velmora.err")"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The host around a fake page: the view fills the window, context menus are cancelled before the
-# page sees them, and only the program's own scheme may be navigated to; http(s) goes to the
-# browser launcher, other schemes go nowhere.
+# page sees them, dropped files reach the page but open nothing, and only the program's own
+# scheme may be navigated to; http(s) goes to the browser launcher, other schemes go nowhere.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -26,6 +26,14 @@ wait_for 10 grep -q '^external: https://example.org/from-page$' "$out" ||
   fail "the https address was not handed to the launcher: $(cat "$out")"
 [ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "other addresses reached the launcher: $(cat "$out")"
 [ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the page was replaced: $(cat "$out")"
+
+# A dropped file reaches the page as drag events and opens nothing.
+echo notes >"$SCRATCH/notes.txt"
+"$BIN_DIR/drop-file" "$window" 300 520 "file://$SCRATCH/notes.txt" || fail "the drop did not finish"
+wait_for 10 grep -q '"kind":"drop"' "$out" || fail "the page saw no drop: $(cat "$out")"
+sleep 0.5
+[ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the drop replaced the page: $(cat "$out")"
+[ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "the drop reached the launcher: $(cat "$out")"
 
 xdotool mousemove --window "$window" 20 340 click 1
 wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"ready\"' '$out') -eq 2 ]" ||

@@ -21,6 +21,15 @@ function post(m) { window.webkit.messageHandlers.velmora.postMessage(JSON.string
 window.addEventListener('contextmenu', function (e) {
   post({kind: 'contextmenu', prevented: e.defaultPrevented});
 });
+var dragged = false;
+window.addEventListener('dragover', function (e) {
+  e.preventDefault();  // take drops, so that they reach the page
+  if (!dragged) post({kind: 'dragover'});
+  dragged = true;
+});
+window.addEventListener('drop', function (e) {
+  post({kind: 'drop', files: e.dataTransfer ? e.dataTransfer.files.length : -1});
+});
 post({kind: 'ready'});
 </script></body></html>)HTML";
 
