@@ -1,5 +1,5 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
-.PHONY: run test asan fuzz bench clean
+.PHONY: run test win32 asan fuzz bench clean
 
 run:
 	scripts/install-deps build desktop
@@ -9,6 +9,9 @@ run:
 
 test:
 	scripts/test
+
+win32:
+	scripts/test-win32
 
 asan:
 	scripts/install-deps build desktop

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+namespace velmora::platform::win32 {
+
+// The process-wide DPI declarations of the Windows versions, newest first; null where this
+// system lacks the function.
+struct DpiAwarenessFunctions {
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);  // Windows 10 1703+
+  using SetAwareness = HRESULT(WINAPI*)(int awareness);     // Windows 8.1+, shcore
+  using SetAware = BOOL(WINAPI*)();                         // Vista+
+
+  SetContext set_process_dpi_awareness_context = nullptr;
+  SetAwareness set_process_dpi_awareness = nullptr;
+  SetAware set_process_dpi_aware = nullptr;
+};
+
+enum class DpiAwareness { PerMonitorV2, PerMonitorV1, PerMonitor, System, NotDeclared };
+
+// Looks the functions up in this system's DLLs at run time.
+DpiAwarenessFunctions find_dpi_awareness_functions();
+
+// Declares the process per-monitor DPI aware with the newest function there is: per-monitor v2,
+// else v1; without that function SetProcessDpiAwareness, else SetProcessDPIAware. Returns what
+// was declared (NotDeclared when the call failed). Call before the first window is created.
+DpiAwareness declare_dpi_awareness(const DpiAwarenessFunctions& functions);
+DpiAwareness declare_dpi_awareness();
+
+}  // namespace velmora::platform::win32

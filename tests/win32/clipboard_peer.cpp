@@ -1,0 +1,71 @@
+// A second process on the clipboard for the writer's system tests.
+//   read        writes the Unicode text block's GlobalSize as a decimal line, then its bytes
+//   hold TEXT   opens the clipboard with a window, places TEXT (ASCII) and keeps the clipboard
+//               open until its stdin ends
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool write_out(const void* data, DWORD size) {
+  DWORD written = 0;
+  return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), data, size, &written, nullptr) &&
+         written == size;
+}
+
+bool write_out(std::string_view text) {
+  return write_out(text.data(), static_cast<DWORD>(text.size()));
+}
+
+int read_clipboard() {
+  if (!::OpenClipboard(nullptr)) return 2;
+  int status = 3;
+  if (const HANDLE block = ::GetClipboardData(CF_UNICODETEXT); block != nullptr) {
+    const SIZE_T size = ::GlobalSize(block);
+    if (const void* data = ::GlobalLock(block); data != nullptr) {
+      const bool written =
+          write_out(std::to_string(size) + "\n") && write_out(data, static_cast<DWORD>(size));
+      ::GlobalUnlock(block);
+      status = written ? 0 : 4;
+    }
+  }
+  ::CloseClipboard();
+  return status;
+}
+
+int hold_clipboard(std::string_view text) {
+  // Only an open with a window handle keeps other processes out.
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        ::GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr || !::OpenClipboard(window)) return 2;
+  ::EmptyClipboard();
+  const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  auto* wide = static_cast<WCHAR*>(::GlobalLock(block));
+  for (std::size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<WCHAR>(text[i]);
+  wide[text.size()] = L'\0';
+  ::GlobalUnlock(block);
+  if (::SetClipboardData(CF_UNICODETEXT, block) == nullptr) return 3;
+  if (!write_out("holding\n")) return 4;
+
+  char chunk[64];
+  DWORD got = 0;
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &got, nullptr) &&
+         got != 0) {
+  }
+  ::CloseClipboard();
+  ::DestroyWindow(window);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  if (command == "read" && argc == 2) return read_clipboard();
+  if (command == "hold" && argc == 3) return hold_clipboard(argv[2]);
+  std::fputs("usage: clipboard_peer read | hold TEXT\n", stderr);
+  return 64;
+}

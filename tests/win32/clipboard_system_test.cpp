@@ -1,0 +1,116 @@
+// The writer on the real clipboard, read back by a second process.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "child_process.hpp"
+#include "platform/clipboard_writer.hpp"
+#include "platform/win32/clipboard_writer.hpp"
+
+namespace velmora::platform::win32 {
+namespace {
+
+constexpr wchar_t PEER[] = L"velmora_win32_clipboard_peer.exe";
+constexpr DWORD TIMEOUT_MS = 20000;
+
+struct ClipboardText {
+  std::size_t global_size = 0;
+  std::u16string units;  // the whole block, NUL included
+};
+
+// The clipboard's Unicode text as another process sees it.
+std::optional<ClipboardText> read_in_second_process() {
+  auto reader = test::ChildProcess::start(PEER, L"read");
+  if (!reader) return std::nullopt;
+  const auto size_line = reader->read_line();
+  const std::string bytes = reader->read_all();
+  if (reader->wait(TIMEOUT_MS) != 0u || !size_line) return std::nullopt;
+  ClipboardText text;
+  text.global_size = std::stoull(*size_line);
+  text.units.resize(bytes.size() / 2);
+  std::memcpy(text.units.data(), bytes.data(), text.units.size() * 2);
+  if (text.units.size() * 2 != bytes.size()) text.units += u"<odd byte>";
+  return text;
+}
+
+// Counts the calls that reach the system.
+class CountingApi final : public ClipboardApi {
+ public:
+  int opens = 0;
+  int sleeps = 0;
+  int closes = 0;
+
+  BOOL open_clipboard(HWND owner) override { return ++opens, real_.open_clipboard(owner); }
+  BOOL empty_clipboard() override { return real_.empty_clipboard(); }
+  HANDLE set_clipboard_data(UINT format, HANDLE data) override {
+    return real_.set_clipboard_data(format, data);
+  }
+  BOOL close_clipboard() override { return ++closes, real_.close_clipboard(); }
+  HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override {
+    return real_.global_alloc(flags, bytes);
+  }
+  LPVOID global_lock(HGLOBAL block) override { return real_.global_lock(block); }
+  BOOL global_unlock(HGLOBAL block) override { return real_.global_unlock(block); }
+  HGLOBAL global_free(HGLOBAL block) override { return real_.global_free(block); }
+  int multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int bytes, LPWSTR out,
+                              int out_units) override {
+    return real_.multi_byte_to_wide_char(code_page, flags, text, bytes, out, out_units);
+  }
+  void sleep(DWORD milliseconds) override { ++sleeps, real_.sleep(milliseconds); }
+  BOOL impersonate_anonymous_token(HANDLE thread) override {
+    return real_.impersonate_anonymous_token(thread);
+  }
+  BOOL revert_to_self() override { return real_.revert_to_self(); }
+  DWORD get_last_error() override { return real_.get_last_error(); }
+
+ private:
+  ClipboardApi& real_ = system_clipboard_api();
+};
+
+TEST(SystemClipboard, AnotherProcessReadsBackTheUnicodeText) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"ASCII", "Tr0ub4dor&3", u"Tr0ub4dor&3"},
+      {"e acute", "\xC3\xA9", u"\u00E9"},
+      {"emoji: a surrogate pair in a 6-byte block", "\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"empty text: a 2-byte block with the NUL", "", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CopyResult result = platform::copy_to_clipboard(c.utf8);
+    ASSERT_TRUE(result.ok) << result.error_code;
+
+    const auto seen = read_in_second_process();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->global_size, (c.utf16.size() + 1) * 2);
+    EXPECT_EQ(seen->units, c.utf16 + u'\0');
+  }
+}
+
+TEST(SystemClipboard, GivesUpAfterElevenAttemptsWhileAnotherProcessHoldsIt) {
+  auto holder = test::ChildProcess::start(PEER, L"hold held-by-the-holder");
+  ASSERT_TRUE(holder.has_value());
+  ASSERT_EQ(holder->read_line(), "holding");
+
+  CountingApi api;
+  const CopyResult result = copy_to_clipboard(api, "new text");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error_code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(api.opens, 11);
+  EXPECT_EQ(api.sleeps, 10);
+  EXPECT_EQ(api.closes, 0);
+
+  holder->close_input();
+  EXPECT_EQ(holder->wait(TIMEOUT_MS), 0u);
+  const auto seen = read_in_second_process();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->units, std::u16string(u"held-by-the-holder") + u'\0');
+}
+
+}  // namespace
+}  // namespace velmora::platform::win32

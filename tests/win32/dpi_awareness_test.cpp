@@ -1,0 +1,110 @@
+#include "platform/win32/dpi_awareness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora::platform::win32 {
+namespace {
+
+// What the scripted DPI functions answer, and what they were asked.
+struct Script {
+  bool context_v2 = false;
+  bool context_v1 = false;
+  bool awareness = false;
+  bool aware = false;
+  std::vector<std::string> calls;
+};
+Script script;
+
+BOOL WINAPI set_context(DPI_AWARENESS_CONTEXT context) {
+  if (context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) {
+    script.calls.push_back("context v2");
+    return script.context_v2;
+  }
+  script.calls.push_back(context == DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE ? "context v1"
+                                                                            : "context other");
+  return script.context_v1;
+}
+HRESULT WINAPI set_awareness(int awareness) {
+  script.calls.push_back("awareness " + std::to_string(awareness));
+  return script.awareness ? S_OK : E_ACCESSDENIED;
+}
+BOOL WINAPI set_aware() {
+  script.calls.push_back("aware");
+  return script.aware;
+}
+
+TEST(DpiAwareness, UsesTheNewestFunctionThisSystemHas) {
+  using Calls = std::vector<std::string>;
+  struct Row {
+    const char* system;
+    DpiAwarenessFunctions functions;
+    Script answers;
+    DpiAwareness declared;
+    Calls calls;
+  };
+  const DpiAwarenessFunctions all{&set_context, &set_awareness, &set_aware};
+  const DpiAwarenessFunctions before_context{nullptr, &set_awareness, &set_aware};
+  const DpiAwarenessFunctions before_shcore{nullptr, nullptr, &set_aware};
+  const Row rows[] = {
+      {"per-monitor v2 accepted",
+       all,
+       {true, true, true, true, {}},
+       DpiAwareness::PerMonitorV2,
+       {"context v2"}},
+      {"v2 refused, v1 accepted",
+       all,
+       {false, true, true, true, {}},
+       DpiAwareness::PerMonitorV1,
+       {"context v2", "context v1"}},
+      {"both contexts refused: nothing older is tried",
+       all,
+       {false, false, true, true, {}},
+       DpiAwareness::NotDeclared,
+       {"context v2", "context v1"}},
+      {"no context function",
+       before_context,
+       {false, false, true, true, {}},
+       DpiAwareness::PerMonitor,
+       {"awareness 2"}},
+      {"SetProcessDpiAwareness refused",
+       before_context,
+       {false, false, false, true, {}},
+       DpiAwareness::NotDeclared,
+       {"awareness 2"}},
+      {"only SetProcessDPIAware",
+       before_shcore,
+       {false, false, false, true, {}},
+       DpiAwareness::System,
+       {"aware"}},
+      {"none of them", {}, {true, true, true, true, {}}, DpiAwareness::NotDeclared, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.system);
+    script = row.answers;
+    EXPECT_EQ(declare_dpi_awareness(row.functions), row.declared);
+    EXPECT_EQ(script.calls, row.calls);
+  }
+}
+
+TEST(DpiAwareness, FindsThisSystemsFunctionsAndLeavesTheProcessPerMonitorAware) {
+  // Windows 10 1703+ and wine 8.0 both have the context function, so shcore stays unloaded.
+  const DpiAwarenessFunctions functions = find_dpi_awareness_functions();
+  EXPECT_NE(functions.set_process_dpi_awareness_context, nullptr);
+  EXPECT_EQ(functions.set_process_dpi_awareness, nullptr);
+  EXPECT_NE(functions.set_process_dpi_aware, nullptr);
+  EXPECT_EQ(::GetModuleHandleW(L"shcore.dll"), nullptr);
+
+  // Windows takes v2. Wine 8.0 starts every process per-monitor aware, refuses v2 (error 87)
+  // and then v1 (error 5, already declared).
+  const DpiAwareness declared = declare_dpi_awareness(functions);
+  EXPECT_NE(declared, DpiAwareness::PerMonitor);
+  EXPECT_NE(declared, DpiAwareness::System);
+  EXPECT_EQ(::GetAwarenessFromDpiAwarenessContext(::GetThreadDpiAwarenessContext()),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+}  // namespace
+}  // namespace velmora::platform::win32

@@ -1,0 +1,118 @@
+// The main window in a process of its own, under a real display: hidden at first, the right
+// title, frame and client size, shown on request, and a close request ends it with status 0.
+#include "platform/win32/main_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "child_process.hpp"
+#include "platform/win32/dpi_awareness.hpp"
+
+namespace velmora::platform::win32 {
+namespace {
+
+constexpr DWORD TIMEOUT_MS = 20000;
+
+SIZE client_size(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+std::wstring title(HWND window) {
+  wchar_t text[64] = {};
+  const int length = ::GetWindowTextW(window, text, 64);
+  return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+// Sets the display scale that processes started from now on see (wine reads it at process
+// start); the previous setting comes back on destruction.
+class ScreenDpi {
+ public:
+  explicit ScreenDpi(DWORD dpi) {
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                      nullptr);
+    DWORD size = sizeof previous_;
+    had_previous_ = ::RegQueryValueExW(key_, VALUE, nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(&previous_), &size) == ERROR_SUCCESS;
+    set(dpi);
+  }
+  ~ScreenDpi() {
+    if (had_previous_) {
+      set(previous_);
+    } else {
+      ::RegDeleteValueW(key_, VALUE);
+    }
+    ::RegCloseKey(key_);
+  }
+  ScreenDpi(const ScreenDpi&) = delete;
+  ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+ private:
+  static constexpr wchar_t KEY[] = L"Control Panel\\Desktop";
+  static constexpr wchar_t VALUE[] = L"LogPixels";
+  void set(DWORD dpi) {
+    ::RegSetValueExW(key_, VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  }
+  HKEY key_ = nullptr;
+  DWORD previous_ = 0;
+  bool had_previous_ = false;
+};
+
+// Starts the window app, checks the window through its life and closes it.
+void check_window_app(SIZE expected_client) {
+  auto app = test::ChildProcess::start(L"velmora_win32_window_app.exe", L"");
+  ASSERT_TRUE(app.has_value());
+  const std::optional<std::string> created = app->read_line();
+  ASSERT_TRUE(created.has_value());
+  ASSERT_EQ(created->rfind("created ", 0), 0u) << *created;
+  const auto window =
+      reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(created->substr(8))));
+  ASSERT_TRUE(::IsWindow(window));
+
+  EXPECT_FALSE(::IsWindowVisible(window));
+  EXPECT_EQ(title(window), L"Velmora");
+  EXPECT_EQ(::GetMenu(window), nullptr);
+  const auto style = static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE));
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+  EXPECT_EQ(style & (WS_MAXIMIZE | WS_MINIMIZE), 0u);
+  EXPECT_EQ(client_size(window).cx, expected_client.cx);
+  EXPECT_EQ(client_size(window).cy, expected_client.cy);
+
+  ASSERT_TRUE(app->write("show\n"));
+  ASSERT_EQ(app->read_line(), "shown");
+  EXPECT_TRUE(::IsWindowVisible(window));
+  EXPECT_EQ(::GetForegroundWindow(), window);
+  EXPECT_EQ(client_size(window).cx, expected_client.cx);
+  EXPECT_EQ(client_size(window).cy, expected_client.cy);
+
+  // What the close button, Alt+F4 and the system menu's Close send.
+  ASSERT_TRUE(::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0));
+  EXPECT_EQ(app->wait(TIMEOUT_MS), 0u);
+  EXPECT_FALSE(::IsWindow(window));
+}
+
+class MainWindowApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::GetEnvironmentVariableW(L"DISPLAY", nullptr, 0), 0u)
+        << "windows need an X display: run scripts/test-win32";
+  }
+};
+
+TEST_F(MainWindowApp, OpensHiddenShowsOnRequestAndExitsZeroWhenClosed) {
+  declare_dpi_awareness();
+  const UINT dpi = primary_monitor_dpi();
+  check_window_app(
+      SIZE{::MulDiv(800, static_cast<int>(dpi), 96), ::MulDiv(600, static_cast<int>(dpi), 96)});
+}
+
+TEST_F(MainWindowApp, ClientAreaIs1200By900At150Percent) {
+  const ScreenDpi at_150_percent(144);
+  check_window_app(SIZE{1200, 900});
+}
+
+}  // namespace
+}  // namespace velmora::platform::win32
