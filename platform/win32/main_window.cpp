@@ -3,43 +3,39 @@
 #include <string>
 
 #include "platform/win32/system_function.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
 
 constexpr wchar_t CLASS_NAME[] = L"VelmoraMainWindow";
-constexpr DWORD STYLE = WS_OVERLAPPEDWINDOW;
 constexpr DWORD EX_STYLE = 0;
 constexpr UINT BASE_DPI = USER_DEFAULT_SCREEN_DPI;
 
-std::wstring to_utf16(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int bytes = static_cast<int>(utf8.size());
-  const int units = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, wide.data(), units);
-  return wide;
+DWORD style_for(const WindowSettings& settings) {
+  return settings.resizable ? WS_OVERLAPPEDWINDOW
+                            : WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
 }
 
 // The outer window size whose client area is `client` pixels at `dpi`.
-SIZE window_size_for(SIZE client, UINT dpi) {
+SIZE window_size_for(SIZE client, DWORD style, UINT dpi) {
   RECT rect{0, 0, client.cx, client.cy};
   using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);  // Windows 10 1607+
   static const auto adjust_for_dpi =
       find_system_function<AdjustForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
   if (adjust_for_dpi != nullptr) {
-    adjust_for_dpi(&rect, STYLE, FALSE, EX_STYLE, dpi);
+    adjust_for_dpi(&rect, style, FALSE, EX_STYLE, dpi);
   } else {
-    ::AdjustWindowRectEx(&rect, STYLE, FALSE, EX_STYLE);
+    ::AdjustWindowRectEx(&rect, style, FALSE, EX_STYLE);
   }
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
 }  // namespace
 
-SIZE client_size_for_dpi(UINT dpi) {
-  return SIZE{::MulDiv(CLIENT_SIZE_DIP.cx, static_cast<int>(dpi), BASE_DPI),
-              ::MulDiv(CLIENT_SIZE_DIP.cy, static_cast<int>(dpi), BASE_DPI)};
+SIZE scale_for_dpi(int width_dip, int height_dip, UINT dpi) {
+  const int scale = static_cast<int>(dpi);
+  return SIZE{::MulDiv(width_dip, scale, BASE_DPI), ::MulDiv(height_dip, scale, BASE_DPI)};
 }
 
 UINT primary_monitor_dpi() {
@@ -60,7 +56,7 @@ UINT primary_monitor_dpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : BASE_DPI;
 }
 
-std::unique_ptr<MainWindow> MainWindow::create(std::string_view title_utf8) {
+std::unique_ptr<MainWindow> MainWindow::create(const WindowSettings& settings) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // No icon, menu or background brush: the web view paints the whole client area.
   static const ATOM window_class = [instance] {
@@ -75,13 +71,15 @@ std::unique_ptr<MainWindow> MainWindow::create(std::string_view title_utf8) {
   if (window_class == 0) return nullptr;
 
   const UINT dpi = primary_monitor_dpi();
-  const SIZE outer = window_size_for(client_size_for_dpi(dpi), dpi);
-  const std::wstring title = to_utf16(title_utf8);
+  const DWORD style = style_for(settings);
+  const SIZE outer =
+      window_size_for(scale_for_dpi(settings.width, settings.height, dpi), style, dpi);
+  const std::wstring title = to_utf16(settings.title);
 
   std::unique_ptr<MainWindow> main_window(new MainWindow());
   // WM_NCCREATE ties the window to main_window; without WS_VISIBLE it stays hidden.
   const HWND window =
-      ::CreateWindowExW(EX_STYLE, CLASS_NAME, title.c_str(), STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
+      ::CreateWindowExW(EX_STYLE, CLASS_NAME, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                         outer.cx, outer.cy, nullptr, nullptr, instance, main_window.get());
   if (window == nullptr) return nullptr;
   return main_window;

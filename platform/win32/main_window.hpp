@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include <memory>
-#include <string_view>
+
+#include "platform/launch_config.hpp"
 
 namespace velmora::platform::win32 {
 
-// The client area's size in device-independent pixels, before scaling.
-inline constexpr SIZE CLIENT_SIZE_DIP{800, 600};
-
-// The client area in pixels on a monitor of `dpi` dots per inch (96 is 100 %).
-SIZE client_size_for_dpi(UINT dpi);
+// A size in device-independent pixels, in pixels on a monitor of `dpi` dots per inch (96 is
+// 100 %).
+SIZE scale_for_dpi(int width_dip, int height_dip, UINT dpi);
 
 // The DPI of the primary monitor, the one that holds the screen origin.
 UINT primary_monitor_dpi();
@@ -20,10 +19,10 @@ UINT primary_monitor_dpi();
 // it attaches here once the WebView2 SDK is part of the build.
 class MainWindow {
  public:
-  // Creates the window hidden, at a position the system chooses, with the standard frame, no
-  // menu and a client area of CLIENT_SIZE_DIP scaled for the primary monitor. Null when the
-  // system refused; call declare_dpi_awareness first.
-  static std::unique_ptr<MainWindow> create(std::string_view title_utf8);
+  // Creates the window hidden, at a position the system chooses, with the standard frame, the
+  // settings' title, no menu and a client area of the settings' size scaled for the primary
+  // monitor. Null when the system refused; call declare_dpi_awareness first.
+  static std::unique_ptr<MainWindow> create(const WindowSettings& settings);
 
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;

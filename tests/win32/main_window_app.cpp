@@ -1,16 +1,25 @@
-// The Win32 start-up without the web view, for the window test: declares DPI awareness,
-// creates the main window hidden, reports it, shows it when told to and runs the loop.
+// The Win32 start-up without the web view, for the window test: names the thread, declares DPI
+// awareness, creates the main window hidden from the entry point's settings, reports it, shows
+// it when told to and runs the loop. "fixed" as the argument makes the window not resizable.
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
+#include "platform/launch_config.hpp"
+#include "platform/thread_name.hpp"
 #include "platform/win32/dpi_awareness.hpp"
 #include "platform/win32/main_window.hpp"
 
-int main() {
-  namespace win32 = velmora::platform::win32;
-  win32::declare_dpi_awareness();
-  const auto window = win32::MainWindow::create("Velmora");
+int main(int argc, char** argv) {
+  namespace platform = velmora::platform;
+  platform::name_this_thread("main");
+  platform::win32::declare_dpi_awareness();
+
+  platform::WindowSettings settings;
+  settings.title = "Velmora";
+  settings.resizable = !(argc == 2 && std::string_view(argv[1]) == "fixed");
+  const auto window = platform::win32::MainWindow::create(settings);
   if (window == nullptr) return 2;
   std::printf("created %llu\n",
               static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window->handle())));
@@ -22,5 +31,5 @@ int main() {
   window->show();
   std::puts("shown");
   std::fflush(stdout);
-  return win32::run_message_loop();
+  return platform::win32::run_message_loop();
 }

@@ -62,8 +62,8 @@ class ScreenDpi {
 };
 
 // Starts the window app, checks the window through its life and closes it.
-void check_window_app(SIZE expected_client) {
-  auto app = test::ChildProcess::start(L"velmora_win32_window_app.exe", L"");
+void check_window_app(SIZE expected_client, bool resizable = true) {
+  auto app = test::ChildProcess::start(L"velmora_win32_window_app.exe", resizable ? L"" : L"fixed");
   ASSERT_TRUE(app.has_value());
   const std::optional<std::string> created = app->read_line();
   ASSERT_TRUE(created.has_value());
@@ -76,7 +76,9 @@ void check_window_app(SIZE expected_client) {
   EXPECT_EQ(title(window), L"Velmora");
   EXPECT_EQ(::GetMenu(window), nullptr);
   const auto style = static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE));
-  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+  const DWORD frame =
+      resizable ? WS_OVERLAPPEDWINDOW : WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, frame);
   EXPECT_EQ(style & (WS_MAXIMIZE | WS_MINIMIZE), 0u);
   EXPECT_EQ(client_size(window).cx, expected_client.cx);
   EXPECT_EQ(client_size(window).cy, expected_client.cy);
@@ -112,6 +114,11 @@ TEST_F(MainWindowApp, OpensHiddenShowsOnRequestAndExitsZeroWhenClosed) {
 TEST_F(MainWindowApp, ClientAreaIs1200By900At150Percent) {
   const ScreenDpi at_150_percent(144);
   check_window_app(SIZE{1200, 900});
+}
+
+TEST_F(MainWindowApp, NotResizableWhenTheSettingsSaySo) {
+  const ScreenDpi at_100_percent(96);
+  check_window_app(SIZE{800, 600}, false);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform::win32 {
+
+// UTF-8 to the UTF-16 of the wide Win32 calls; invalid sequences become U+FFFD.
+std::wstring to_utf16(std::string_view utf8);
+
+}  // namespace velmora::platform::win32
