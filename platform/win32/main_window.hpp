@@ -8,8 +8,8 @@
 
 namespace velmora::platform::win32 {
 
-// A size in device-independent pixels, in pixels on a monitor of `dpi` dots per inch (96 is
-// 100 %).
+// A size given in device-independent pixels, in pixels on a monitor of `dpi` dots per inch
+// (96 is 100 %).
 SIZE scale_for_dpi(int width_dip, int height_dip, UINT dpi);
 
 // The DPI of the primary monitor, the one that holds the screen origin.
