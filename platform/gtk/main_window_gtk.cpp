@@ -302,9 +302,6 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   gtk_window_set_title(window, config.window.title.c_str());
   gtk_window_set_default_size(window, config.window.width, config.window.height);
   gtk_window_set_resizable(window, config.window.resizable ? TRUE : FALSE);
-  GdkPixbuf* icon = make_icon();
-  gtk_window_set_icon(window, icon);
-  g_object_unref(icon);
   g_signal_connect(host.window, "destroy", G_CALLBACK(on_destroy), &host);
   g_signal_connect(host.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
 
@@ -321,6 +318,10 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
     gtk_widget_show(view);
   }
   webkit_web_view_load_uri(host.view, std::string(START_URL).c_str());
+  // Drawn while the web process starts; the window is still hidden.
+  GdkPixbuf* icon = make_icon();
+  gtk_window_set_icon(window, icon);
+  g_object_unref(icon);
 
   host.loop_running = true;
   gtk_main();
