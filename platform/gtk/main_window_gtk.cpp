@@ -1,9 +1,13 @@
 #include <gtk/gtk.h>
+#include <string.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/app_scheme.hpp"
 #include "platform/default_icon.hpp"
@@ -137,7 +141,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
   JSCValue* value = webkit_javascript_result_get_js_value(message);
   if (!jsc_value_is_string(value)) return;
   char* text = jsc_value_to_string(value);
-  const std::optional<std::string> script = host.session.on_message(text);
+  std::optional<std::string> script = host.session.on_message(text);
   g_free(text);
   if (!script) return;
   // The first script is the mount: the window appears once it has run, never empty.
@@ -146,11 +150,14 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
   webkit_web_view_evaluate_javascript(
       host.view, script->data(), static_cast<gssize>(script->size()), nullptr, nullptr, nullptr,
       is_mount ? on_mounted : nullptr, is_mount ? &host : nullptr);
+  // A patch may carry a password; WebKit has its own copy by now.
+  explicit_bzero(script->data(), script->size());
 }
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
   auto& host = *static_cast<Host*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing, on close
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                         ? "the web view ran out of memory"
                         : "the web view's process stopped";
