@@ -9,26 +9,6 @@
 namespace velmora::engine {
 namespace {
 
-bool switched_on(const GeneratorSettings& s, CharacterSet set) {
-  switch (set) {
-    case CharacterSet::Digits:
-      return s.use_digits;
-    case CharacterSet::Lowercase:
-      return s.use_lowercase;
-    case CharacterSet::Uppercase:
-      return s.use_uppercase;
-    case CharacterSet::Symbols:
-      return s.use_symbols;
-    case CharacterSet::Latin1Supplement:
-      return s.use_latin1;
-    case CharacterSet::EmojiPack:
-      return s.use_emoji;
-    case CharacterSet::Custom:
-      return !s.custom_chars.empty();
-  }
-  return false;
-}
-
 // Custom characters are filtered one by one; a character already kept is either a member of a
 // selected built-in set (which are disjoint and filtered at compile time) or an earlier custom one.
 class CustomFilter {
@@ -88,6 +68,26 @@ unsigned basic_index(const GeneratorSettings& s) {
 }
 
 }  // namespace
+
+bool switched_on(const GeneratorSettings& s, CharacterSet set) {
+  switch (set) {
+    case CharacterSet::Digits:
+      return s.use_digits;
+    case CharacterSet::Lowercase:
+      return s.use_lowercase;
+    case CharacterSet::Uppercase:
+      return s.use_uppercase;
+    case CharacterSet::Symbols:
+      return s.use_symbols;
+    case CharacterSet::Latin1Supplement:
+      return s.use_latin1;
+    case CharacterSet::EmojiPack:
+      return s.use_emoji;
+    case CharacterSet::Custom:
+      return !s.custom_chars.empty();
+  }
+  return false;
+}
 
 CharacterPool build_pool(const GeneratorSettings& settings) {
   CharacterPool pool;

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/utf8.hpp"
 
@@ -43,6 +44,9 @@ class CharacterPool {
   std::vector<CodePoint> owned_;
   std::span<const CodePoint> view_;
 };
+
+// Whether the settings switch a set on; Custom is on when there is custom text.
+bool switched_on(const GeneratorSettings& s, CharacterSet set);
 
 // Never fails; `length` is not read.
 CharacterPool build_pool(const GeneratorSettings& settings);

@@ -33,21 +33,6 @@ GeneratorSettings only(const GeneratorSettings& s, CharacterSet set) {
   return one;
 }
 
-bool basic_set_on(const GeneratorSettings& s, CharacterSet set) {
-  switch (set) {
-    case CharacterSet::Digits:
-      return s.use_digits;
-    case CharacterSet::Lowercase:
-      return s.use_lowercase;
-    case CharacterSet::Uppercase:
-      return s.use_uppercase;
-    case CharacterSet::Symbols:
-      return s.use_symbols;
-    default:
-      return false;
-  }
-}
-
 // Long fills from pools that mix UTF-8 lengths (emoji, Latin-1) spend most of their time on
 // mispredicted branches of the encoder. Encoding the pool once, in its order (where the
 // lengths run in blocks), lets each draw copy a fixed 4 bytes and advance by the length.
@@ -80,7 +65,7 @@ GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random)
   std::array<std::optional<CharacterPool>, BASIC_SETS.size()> groups;
   std::size_t required_count = 0;
   for (CharacterSet set : BASIC_SETS) {
-    if (basic_set_on(settings, set))
+    if (switched_on(settings, set))
       groups[required_count++].emplace(build_pool(only(settings, set)));
   }
   const CharacterPool pool = build_pool(settings);
