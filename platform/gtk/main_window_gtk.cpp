@@ -161,8 +161,7 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
                         ? "the web view ran out of memory"
                         : "the web view's process stopped";
-  fail(host, why);
-  if (host.shown) gtk_widget_destroy(host.window);
+  fail(host, why);  // the window goes once the loop has ended, not inside WebKit's signal
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
