@@ -23,7 +23,7 @@ fuzz:
 	scripts/fuzz
 
 bench:
-	scripts/install-deps build bench
+	scripts/install-deps build desktop bench
 	cmake --preset default
 	cmake --build --preset default -j$$(nproc)
 	build/default/bench/velmora-bench
