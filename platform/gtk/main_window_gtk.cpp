@@ -15,37 +15,11 @@
 #include "platform/gtk/log_sink.hpp"
 #include "platform/main_window.hpp"
 #include "platform/navigation_policy.hpp"
+#include "webui/start_script.hpp"
 
 namespace velmora::platform {
 
 namespace {
-
-constexpr const char* MESSAGE_HANDLER = "velmora";
-
-// Runs before any script of the page: no context menu anywhere, text fields included; files
-// dropped on the view reach the page as events, but WebKit's own action for them (pasting their
-// address into a field, opening them) never happens.
-constexpr const char* START_SCRIPT = R"JS(
-(function () {
-  function carriesFiles(event) {
-    var types = event.dataTransfer ? event.dataTransfer.types : null;
-    for (var i = 0; types && i < types.length; i++) {
-      if (types[i] === 'Files' || types[i] === 'text/uri-list') return true;
-    }
-    return false;
-  }
-  function keepFilesOut(event) {
-    if (carriesFiles(event)) event.preventDefault();
-  }
-  if (document.addEventListener) {
-    document.addEventListener('contextmenu', function (e) { e.preventDefault(); }, true);
-    document.addEventListener('dragover', keepFilesOut, true);
-    document.addEventListener('drop', keepFilesOut, true);
-  } else {
-    document.oncontextmenu = function () { window.event.returnValue = false; };
-  }
-})();
-)JS";
 
 struct Host {
   const LaunchConfig& config;
@@ -254,14 +228,16 @@ WebKitWebView* make_web_view(Host& host) {
       webkit_web_context_get_security_manager(context), std::string(APP_SCHEME).c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string start_script(webui::start_script());
   WebKitUserScript* script =
-      webkit_user_script_new(START_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(start_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  g_signal_connect(content, "script-message-received::velmora", G_CALLBACK(on_script_message),
-                   &host);
-  webkit_user_content_manager_register_script_message_handler(content, MESSAGE_HANDLER);
+  const std::string handler(webui::MESSAGE_HANDLER);
+  g_signal_connect(content, ("script-message-received::" + handler).c_str(),
+                   G_CALLBACK(on_script_message), &host);
+  webkit_user_content_manager_register_script_message_handler(content, handler.c_str());
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);

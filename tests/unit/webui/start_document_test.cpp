@@ -7,6 +7,7 @@
 #include <string>
 
 #include "webui/page_script.hpp"
+#include "webui/start_script.hpp"
 
 namespace velmora::webui {
 namespace {
@@ -36,6 +37,18 @@ TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
   EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers.velmora.postMessage(text)"));
   EXPECT_THAT(script, HasSubstr("post({ kind: 'ready' });"));
   EXPECT_THAT(script, HasSubstr("addEventListener('contextmenu'"));
+}
+
+TEST(StartScript, CancelsTheContextMenuAndKeepsDroppedFilesOut) {
+  const std::string script(start_script());
+  EXPECT_THAT(script,
+              HasSubstr("addEventListener('contextmenu', function (e) { e.preventDefault(); "
+                        "}, true)"));
+  EXPECT_THAT(script, HasSubstr("window.event.returnValue = false"));
+  EXPECT_THAT(script, HasSubstr("addEventListener('dragover', keepFilesOut, true)"));
+  EXPECT_THAT(script, HasSubstr("addEventListener('drop', keepFilesOut, true)"));
+  // Registered with hosts that take a C string: no NUL inside, ASCII throughout.
+  EXPECT_TRUE(std::all_of(script.begin(), script.end(), [](char c) { return c > 0 && c < 0x7F; }));
 }
 
 }  // namespace
