@@ -5,9 +5,6 @@
 namespace velmora::cli {
 namespace {
 
-constexpr std::uint64_t MIN_LENGTH = 1;
-constexpr std::uint64_t MAX_LENGTH = 512;
-
 bool parse_unsigned(std::string_view text, std::uint64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -37,10 +34,7 @@ std::string_view usage() {
 
 std::variant<Options, UsageError> parse_options(std::span<const std::string_view> args) {
   Options o;
-  o.settings.length = 16;
-  o.settings.use_digits = o.settings.use_lowercase = o.settings.use_uppercase =
-      o.settings.use_symbols = true;
-  o.settings.exclude_ambiguous = true;
+  o.settings = engine::default_settings();
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -59,7 +53,7 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string_view
     } else if (arg == "--length") {
       std::uint64_t n = 0;
       if (!value(v)) return UsageError{"--length needs a number"};
-      if (!parse_unsigned(v, n) || n < MIN_LENGTH || n > MAX_LENGTH) {
+      if (!parse_unsigned(v, n) || n < engine::MIN_LENGTH || n > engine::MAX_LENGTH) {
         return UsageError{"--length must be a whole number from 1 to 512, not '" + std::string(v) +
                           "'"};
       }

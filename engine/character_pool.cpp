@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/character_sets.hpp"
@@ -14,17 +15,15 @@ namespace {
 class CustomFilter {
  public:
   explicit CustomFilter(const GeneratorSettings& s) : exclude_(s.exclude_ambiguous) {
-    for (CharacterSet set : BUILT_IN_SETS) {
-      if (switched_on(s, set)) selected_[selected_count_++] = set;
+    for (const BuiltInSet& set : CHARACTER_SETS) {
+      selected_[static_cast<std::size_t>(set.set)] = s.*set.flag;
     }
   }
 
   bool keep(CodePoint c) {
     if (is_white_space(c)) return false;
     if (exclude_ && is_ambiguous(c)) return false;
-    for (std::size_t i = 0; i < selected_count_; ++i) {
-      if (contains(selected_[i], c)) return false;
-    }
+    if (selected_[static_cast<std::size_t>(set_of(c))]) return false;
     if (c < low_.size()) {
       if (low_[c]) return false;
       low_[c] = true;
@@ -35,74 +34,71 @@ class CustomFilter {
 
  private:
   bool exclude_;
-  std::array<CharacterSet, BUILT_IN_SETS.size()> selected_{};
-  std::size_t selected_count_ = 0;
+  std::array<bool, CHARACTER_SETS.size() + 1> selected_{};  // by set; Custom stays false
   std::array<bool, 256> low_{};
   std::unordered_set<CodePoint> high_;
 };
 
-// Every combination of the basic sets, concatenated in pool order once, so that the
-// common pools (the defaults among them) need no allocation.
+// Every combination of the basic sets (one bit each, in pool order) and the exclusion (the bit
+// above them), concatenated in pool order once, so that the common pools (the defaults among
+// them) need no allocation.
+constexpr unsigned EXCLUDE_BIT = 1u << BASIC_SETS.size();
+
 struct BasicCombination {
-  std::array<CodePoint, 94> members{};
+  std::array<CodePoint, BASIC_SIZE> members{};
   std::size_t size = 0;
 };
 
-std::array<BasicCombination, 32> make_basic_combinations() {
-  std::array<BasicCombination, 32> out{};
+std::array<BasicCombination, 2 * EXCLUDE_BIT> make_basic_combinations() {
+  std::array<BasicCombination, 2 * EXCLUDE_BIT> out{};
   for (unsigned index = 0; index < out.size(); ++index) {
-    const bool exclude = index & 16u;
     for (unsigned bit = 0; bit < BASIC_SETS.size(); ++bit) {
       if (!(index & (1u << bit))) continue;
-      for (CodePoint c : members(BASIC_SETS[bit])) {
-        if (!(exclude && is_ambiguous(c))) out[index].members[out[index].size++] = c;
+      for (CodePoint c : members(BASIC_SETS[bit], (index & EXCLUDE_BIT) != 0)) {
+        out[index].members[out[index].size++] = c;
       }
     }
   }
   return out;
 }
 
-unsigned basic_index(const GeneratorSettings& s) {
-  return (s.use_digits ? 1u : 0u) | (s.use_lowercase ? 2u : 0u) | (s.use_uppercase ? 4u : 0u) |
-         (s.use_symbols ? 8u : 0u) | (s.exclude_ambiguous ? 16u : 0u);
+// The combination's index; nothing when a pool needs more than the basic sets.
+std::optional<unsigned> basic_index(const GeneratorSettings& s) {
+  if (!s.custom_chars.empty()) return std::nullopt;
+  unsigned index = s.exclude_ambiguous ? EXCLUDE_BIT : 0u;
+  unsigned bit = 1;
+  for (const BuiltInSet& set : CHARACTER_SETS) {
+    if (set.basic) {
+      if (s.*set.flag) index |= bit;
+      bit <<= 1;
+    } else if (s.*set.flag) {
+      return std::nullopt;
+    }
+  }
+  return index;
 }
 
 }  // namespace
 
 bool switched_on(const GeneratorSettings& s, CharacterSet set) {
-  switch (set) {
-    case CharacterSet::Digits:
-      return s.use_digits;
-    case CharacterSet::Lowercase:
-      return s.use_lowercase;
-    case CharacterSet::Uppercase:
-      return s.use_uppercase;
-    case CharacterSet::Symbols:
-      return s.use_symbols;
-    case CharacterSet::Latin1Supplement:
-      return s.use_latin1;
-    case CharacterSet::EmojiPack:
-      return s.use_emoji;
-    case CharacterSet::Custom:
-      return !s.custom_chars.empty();
-  }
-  return false;
+  if (set == CharacterSet::Custom) return !s.custom_chars.empty();
+  return s.*built_in_set(set).flag;
 }
 
 CharacterPool build_pool(const GeneratorSettings& settings) {
   CharacterPool pool;
-  if (settings.custom_chars.empty() && !settings.use_latin1 && !settings.use_emoji) {
+  if (const auto index = basic_index(settings)) {
     static const auto BASIC_COMBINATIONS = make_basic_combinations();
-    const auto& combination = BASIC_COMBINATIONS[basic_index(settings)];
+    const auto& combination = BASIC_COMBINATIONS[*index];
     pool.view_ = std::span<const CodePoint>(combination.members.data(), combination.size);
     return pool;
   }
   std::size_t sets_on = 0;
   std::size_t size = 0;
   std::span<const CodePoint> last;
-  for (CharacterSet set : BUILT_IN_SETS) {
-    if (!switched_on(settings, set)) continue;
-    last = members(set, settings.exclude_ambiguous);
+  for (const BuiltInSet& set : CHARACTER_SETS) {
+    if (!(settings.*set.flag)) continue;
+    last = members(set.set, settings.exclude_ambiguous);
     size += last.size();
     ++sets_on;
   }
@@ -113,9 +109,9 @@ CharacterPool build_pool(const GeneratorSettings& settings) {
 
   auto& out = pool.owned_;
   out.reserve(size + settings.custom_chars.size());
-  for (CharacterSet set : BUILT_IN_SETS) {
-    if (!switched_on(settings, set)) continue;
-    const auto kept = members(set, settings.exclude_ambiguous);
+  for (const BuiltInSet& set : CHARACTER_SETS) {
+    if (!(settings.*set.flag)) continue;
+    const auto kept = members(set.set, settings.exclude_ambiguous);
     out.insert(out.end(), kept.begin(), kept.end());
   }
   CustomFilter filter(settings);

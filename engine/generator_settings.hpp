@@ -6,6 +6,7 @@
 namespace velmora::engine {
 
 // The user's choices as the engine reads them; a plain value copied out of the view's state.
+// Each built-in set's switch is listed with the set in CHARACTER_SETS (character_sets.hpp).
 struct GeneratorSettings {
   std::uint64_t length = 0;
   bool use_digits = false;
@@ -19,5 +20,14 @@ struct GeneratorSettings {
 
   friend bool operator==(const GeneratorSettings&, const GeneratorSettings&) = default;
 };
+
+// The lengths a user can ask for, and the one they start with.
+inline constexpr std::uint64_t MIN_LENGTH = 1;
+inline constexpr std::uint64_t MAX_LENGTH = 512;
+inline constexpr std::uint64_t DEFAULT_LENGTH = 16;
+
+// What a user starts with: DEFAULT_LENGTH, the basic sets on, look-alikes excluded, nothing
+// custom.
+GeneratorSettings default_settings();
 
 }  // namespace velmora::engine

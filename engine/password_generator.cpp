@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstring>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/character_pool.hpp"
@@ -11,34 +11,13 @@
 namespace velmora::engine {
 namespace {
 
-GeneratorSettings only(const GeneratorSettings& s, CharacterSet set) {
-  GeneratorSettings one;
-  one.exclude_ambiguous = s.exclude_ambiguous;
-  switch (set) {
-    case CharacterSet::Digits:
-      one.use_digits = true;
-      break;
-    case CharacterSet::Lowercase:
-      one.use_lowercase = true;
-      break;
-    case CharacterSet::Uppercase:
-      one.use_uppercase = true;
-      break;
-    case CharacterSet::Symbols:
-      one.use_symbols = true;
-      break;
-    default:
-      break;
-  }
-  return one;
-}
-
 // Long fills from pools that mix UTF-8 lengths (emoji, Latin-1) spend most of their time on
 // mispredicted branches of the encoder. Encoding the pool once, in its order (where the
 // lengths run in blocks), lets each draw copy a fixed 4 bytes and advance by the length.
 constexpr std::uint64_t ENCODED_FILL_THRESHOLD = 64;
 
-constexpr std::uint64_t MAX_LENGTH = std::uint64_t{1} << 32;
+// Far above any length a user can ask for, and low enough that the buffer size cannot wrap.
+constexpr std::uint64_t MAX_BUFFER_LENGTH = std::uint64_t{1} << 32;
 
 char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
                    SecureRandom& random) {
@@ -61,12 +40,13 @@ char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
 
 template <typename GetRandom>
 GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random) {
-  // At most four groups; kept inline since single-set pools allocate nothing themselves.
-  std::array<std::optional<CharacterPool>, BASIC_SETS.size()> groups;
+  // Each basic set that is on gives one character, drawn from the set alone (as filtered).
+  std::array<std::span<const CodePoint>, BASIC_SETS.size()> groups;
   std::size_t required_count = 0;
   for (CharacterSet set : BASIC_SETS) {
-    if (switched_on(settings, set))
-      groups[required_count++].emplace(build_pool(only(settings, set)));
+    if (switched_on(settings, set)) {
+      groups[required_count++] = members(set, settings.exclude_ambiguous);
+    }
   }
   const CharacterPool pool = build_pool(settings);
 
@@ -75,15 +55,15 @@ GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random)
     return GenerateError{GenerateError::LengthTooShort, required_count};
   }
   if (settings.length == 0) return GenerateError{GenerateError::CouldNotGenerate};
-  // The view never asks for more than 512; a length whose text cannot even be sized in memory
-  // must not wrap the buffer size below.
-  if (settings.length > MAX_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
+  // The view never asks for more than MAX_LENGTH; a length whose text cannot even be sized in
+  // memory must not wrap the buffer size below.
+  if (settings.length > MAX_BUFFER_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
   SecureRandom& random = get_random();
   std::string password(settings.length * MAX_UTF8_BYTES, '\0');
   char* out = password.data();
   for (std::size_t g = 0; g < required_count; ++g) {
-    const CharacterPool& group = *groups[g];
+    const std::span<const CodePoint> group = groups[g];
     out = write_utf8(out, group[random.uniform_index(group.size())]);
   }
   const std::uint64_t fill = settings.length - required_count;

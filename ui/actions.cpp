@@ -27,7 +27,7 @@ std::optional<std::uint64_t> parse_length(std::string_view text) {
   std::uint64_t n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return std::clamp(n, MIN_LENGTH, MAX_LENGTH);
+  return std::clamp(n, engine::MIN_LENGTH, engine::MAX_LENGTH);
 }
 
 void on_length_input(webui::Cell<std::uint64_t> length, std::string_view text) {

@@ -15,16 +15,13 @@ namespace velmora::ui {
 // OS clipboard (the program passes platform::copy_to_clipboard, tests pass a recorder).
 using CopyToClipboard = std::function<bool(std::string_view)>;
 
-inline constexpr std::uint64_t MIN_LENGTH = 1;
-inline constexpr std::uint64_t MAX_LENGTH = 512;
-
 inline constexpr std::string_view COPIED_STATUS = "Copied to clipboard \u2714";
 inline constexpr std::string_view COPY_FAILED_STATUS =
     "Could not copy to clipboard \u2014 try again.";
 inline constexpr std::string_view CLEARED_STATUS = "Cleared";
 
-// An unsigned decimal text, at most one leading '+', clamped to 1..512; nothing for anything
-// else, a number beyond 64 bits included.
+// An unsigned decimal text, at most one leading '+', clamped to engine::MIN_LENGTH..MAX_LENGTH;
+// nothing for anything else, a number beyond 64 bits included.
 std::optional<std::uint64_t> parse_length(std::string_view text);
 
 // The length field's text; malformed text changes nothing and renders nothing.

@@ -47,6 +47,45 @@ TEST(CharacterSets, MembersHaveTheirSizesAndAreDistinct) {
             28u);
 }
 
+TEST(CharacterSets, TableRowsNameTheirSwitchesAndTheBasicSets) {
+  const std::pair<CharacterSet, bool GeneratorSettings::*> flags[] = {
+      {CharacterSet::Digits, &GeneratorSettings::use_digits},
+      {CharacterSet::Lowercase, &GeneratorSettings::use_lowercase},
+      {CharacterSet::Uppercase, &GeneratorSettings::use_uppercase},
+      {CharacterSet::Symbols, &GeneratorSettings::use_symbols},
+      {CharacterSet::Latin1Supplement, &GeneratorSettings::use_latin1},
+      {CharacterSet::EmojiPack, &GeneratorSettings::use_emoji},
+  };
+  ASSERT_EQ(CHARACTER_SETS.size(), std::size(flags));
+  for (auto [set, flag] : flags) EXPECT_TRUE(built_in_set(set).flag == flag);
+  EXPECT_EQ(BASIC_SETS, (std::array{CharacterSet::Digits, CharacterSet::Lowercase,
+                                    CharacterSet::Uppercase, CharacterSet::Symbols}));
+  EXPECT_EQ(BUILT_IN_SIZE, 286u);
+  EXPECT_EQ(BASIC_SIZE, 94u);
+
+  const GeneratorSettings d = default_settings();
+  EXPECT_EQ(d.length, 16u);
+  EXPECT_TRUE(d.use_digits && d.use_lowercase && d.use_uppercase && d.use_symbols);
+  EXPECT_FALSE(d.use_latin1 || d.use_emoji);
+  EXPECT_TRUE(d.exclude_ambiguous);
+  EXPECT_EQ(d.custom_chars, "");
+}
+
+TEST(CharacterSets, EveryMemberBelongsToItsOwnSetAlone) {
+  for (const BuiltInSet& row : CHARACTER_SETS) {
+    for (CodePoint c : row.members) {
+      EXPECT_EQ(set_of(c), row.set) << std::hex << static_cast<std::uint32_t>(c);
+      EXPECT_TRUE(contains(row.set, c));
+    }
+  }
+  for (CodePoint c : {CodePoint{0x20}, CodePoint{0x7F}, CodePoint{0xA0}, CodePoint{0xAD},
+                      CodePoint{0x100}, CodePoint{0x1F44D}, CodePoint{0x10FFFF}}) {
+    EXPECT_EQ(set_of(c), CharacterSet::Custom) << std::hex << static_cast<std::uint32_t>(c);
+    for (const BuiltInSet& row : CHARACTER_SETS) EXPECT_FALSE(contains(row.set, c));
+  }
+  EXPECT_FALSE(contains(CharacterSet::Custom, U'a'));
+}
+
 TEST(BuildPool, SizesOfTheBuiltInSets) {
   struct Case {
     bool GeneratorSettings::*field;

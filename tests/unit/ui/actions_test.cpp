@@ -69,10 +69,7 @@ struct Actions : ::testing::Test {
   }
 
   void turn_off_every_set() {
-    for (auto cell : {state.use_digits, state.use_lowercase, state.use_uppercase, state.use_symbols,
-                      state.use_latin1, state.use_emoji}) {
-      cell.set(false);
-    }
+    for (auto cell : state.sets) cell.set(false);
   }
 
   webui::CellStore store;
@@ -104,10 +101,12 @@ TEST_F(Actions, LengthInputClampsAndRewritesEvenAnUnchangedValue) {
 }
 
 TEST_F(Actions, SwitchFlipsItsCellWhateverTheBoxShows) {
-  on_switch_click(state.use_emoji);
-  EXPECT_TRUE(state.use_emoji.get());
-  on_switch_click(state.use_emoji);
-  EXPECT_FALSE(state.use_emoji.get());
+  const auto emoji = state.use(engine::CharacterSet::EmojiPack);
+  on_switch_click(emoji);
+  EXPECT_TRUE(emoji.get());
+  EXPECT_TRUE(read_settings(state).use_emoji);
+  on_switch_click(emoji);
+  EXPECT_FALSE(emoji.get());
   EXPECT_TRUE(rendered());
   EXPECT_EQ(state.status.get(), "Ready");
 }
@@ -199,6 +198,7 @@ TEST(AppState, StartValuesAndSettingsSnapshot) {
       true;
   expected.exclude_ambiguous = true;
   EXPECT_EQ(read_settings(state), expected);
+  EXPECT_EQ(engine::default_settings(), expected);
   EXPECT_EQ(state.password.get(), "");
   EXPECT_EQ(state.status.get(), "Ready");
 }

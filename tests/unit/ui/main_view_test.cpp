@@ -61,6 +61,39 @@ TEST(MainView, FirstRenderIsTheWholeDocument) {
   EXPECT_EQ(webui::write_html(MainView::shape(), frame), expected);
 }
 
+TEST(MainView, NamedSlotsAreTheNumbersThePageUses) {
+  const MainSlots& s = MAIN_SLOTS;
+  using Set = engine::CharacterSet;
+  const auto set = [&](Set which) { return s.sets[static_cast<std::size_t>(which)]; };
+  const struct {
+    ControlSlots control;
+    std::size_t shown, event;
+  } controls[] = {
+      {s.length, 0, 1},
+      {set(Set::Digits), 2, 3},
+      {set(Set::Lowercase), 4, 5},
+      {set(Set::Uppercase), 6, 7},
+      {set(Set::Symbols), 8, 9},
+      {set(Set::Latin1Supplement), 10, 11},
+      {set(Set::EmojiPack), 12, 13},
+      {s.exclude_ambiguous, 14, 15},
+      {s.custom, 16, 17},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control.shown, c.shown);
+    EXPECT_EQ(c.control.event, c.event);
+  }
+  EXPECT_EQ(s.password_readonly, 18u);
+  EXPECT_EQ(s.password, 19u);
+  EXPECT_EQ(s.generate, 20u);
+  EXPECT_EQ(s.copy, 21u);
+  EXPECT_EQ(s.clear, 22u);
+  EXPECT_EQ(s.attr_count, 23u);
+  EXPECT_EQ(s.readout, 0u);
+  EXPECT_EQ(s.status, 1u);
+  EXPECT_EQ(s.text_count, 2u);
+}
+
 TEST(MainView, EventSlotsAreTheControlsInDocumentOrder) {
   const auto& slots = MainView::shape().attr_slots();
   const struct {
