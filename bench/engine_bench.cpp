@@ -41,7 +41,8 @@ BENCHMARK(BM_BuildPool_Defaults);
 
 void BM_BuildPool_AllSetsPlus1000Custom(benchmark::State& state) {
   auto s = all_sets(16);
-  for (int i = 0; i < 1000; ++i) append_utf8(s.custom_chars, static_cast<CodePoint>(0x4E00 + i));
+  for (int i = 0; i < 1000; ++i)
+    velmora::text::append_utf8(s.custom_chars, static_cast<CodePoint>(0x4E00 + i));
   for (auto _ : state) benchmark::DoNotOptimize(build_pool(s));
 }
 BENCHMARK(BM_BuildPool_AllSetsPlus1000Custom);

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/options.hpp"
-#include "engine/chacha.hpp"
+#include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
+#include "text/secure_wipe.hpp"
+#include "text/utf8.hpp"
 #include "ui/readout.hpp"
 
 namespace {
@@ -20,7 +22,7 @@ bool write_all(std::string_view data) {
 
 int run_passwords(const cli::Options& options) {
   std::string out;
-  out.reserve(FLUSH_BYTES + 4 * 512 + 1);
+  out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * engine::MAX_LENGTH + 1);
   int status = 0;
   for (std::uint64_t i = 0; i < options.count; ++i) {
     auto result = engine::generate_password(options.settings);
@@ -32,15 +34,15 @@ int run_passwords(const cli::Options& options) {
     auto& password = std::get<std::string>(result);
     out += password;
     out += '\n';
-    engine::secure_wipe(password.data(), password.size());
+    text::secure_wipe(password.data(), password.size());
     if (out.size() >= FLUSH_BYTES) {
       if (!write_all(out)) return 1;
-      engine::secure_wipe(out.data(), out.size());
+      text::secure_wipe(out.data(), out.size());
       out.clear();
     }
   }
   const bool ok = write_all(out) && std::fflush(stdout) == 0;
-  engine::secure_wipe(out.data(), out.size());
+  text::secure_wipe(out.data(), out.size());
   return ok ? status : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/chacha.hpp"
 
+#include "text/secure_wipe.hpp"
+
 namespace velmora::engine {
 namespace {
 
@@ -45,8 +47,8 @@ void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::
     quarter_round(x, 3, 4, 9, 14);
   }
   for (int i = 0; i < 16; ++i) out[i] = x[i] + input[i];
-  secure_wipe(x.data(), sizeof x);
-  secure_wipe(input.data(), sizeof input);
+  text::secure_wipe(x.data(), sizeof x);
+  text::secure_wipe(input.data(), sizeof input);
 }
 
 std::array<std::uint8_t, 64> keystream_bytes(const ChaChaBlock& block) {
@@ -55,11 +57,6 @@ std::array<std::uint8_t, 64> keystream_bytes(const ChaChaBlock& block) {
     for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<std::uint8_t>(block[i] >> (8 * b));
   }
   return out;
-}
-
-void secure_wipe(void* data, std::size_t size) {
-  volatile auto* p = static_cast<volatile unsigned char*>(data);
-  while (size--) *p++ = 0;
 }
 
 }  // namespace velmora::engine

@@ -18,7 +18,4 @@ void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::
 // The keystream bytes of one block, for comparison with published vectors.
 std::array<std::uint8_t, 64> keystream_bytes(const ChaChaBlock& block);
 
-// Overwrites memory in a way the optimiser may not drop.
-void secure_wipe(void* data, std::size_t size);
-
 }  // namespace velmora::engine

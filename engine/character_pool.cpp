@@ -115,7 +115,7 @@ CharacterPool build_pool(const GeneratorSettings& settings) {
     out.insert(out.end(), kept.begin(), kept.end());
   }
   CustomFilter filter(settings);
-  for (CodePoint c : decode_utf8(settings.custom_chars)) {
+  for (CodePoint c : text::decode_utf8(settings.custom_chars)) {
     if (filter.keep(c)) out.push_back(c);
   }
   pool.view_ = out;

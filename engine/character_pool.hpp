@@ -6,7 +6,7 @@
 
 #include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
-#include "engine/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::engine {
 

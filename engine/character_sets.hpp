@@ -5,9 +5,11 @@
 #include <span>
 
 #include "engine/generator_settings.hpp"
-#include "engine/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::engine {
+
+using text::CodePoint;
 
 // The built-in sets in pool order, then Custom (the user's own text, which has no fixed members).
 enum class CharacterSet {

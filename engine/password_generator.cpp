@@ -22,17 +22,18 @@ constexpr std::uint64_t MAX_BUFFER_LENGTH = std::uint64_t{1} << 32;
 char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
                    SecureRandom& random) {
   struct Encoded {
-    char bytes[MAX_UTF8_BYTES];
+    char bytes[text::MAX_UTF8_BYTES];
     std::uint32_t size;
   };
   std::vector<Encoded> table(pool.size());
   for (std::size_t i = 0; i < pool.size(); ++i) {
     table[i].size =
-        static_cast<std::uint32_t>(write_utf8(table[i].bytes, pool[i]) - table[i].bytes);
+        static_cast<std::uint32_t>(text::write_utf8(table[i].bytes, pool[i]) - table[i].bytes);
   }
   for (std::uint64_t i = 0; i < count; ++i) {
     const Encoded& e = table[random.uniform_index(table.size())];
-    std::memcpy(out, e.bytes, MAX_UTF8_BYTES);  // the buffer holds MAX_UTF8_BYTES per character
+    std::memcpy(out, e.bytes,
+                text::MAX_UTF8_BYTES);  // the buffer holds text::MAX_UTF8_BYTES per character
     out += e.size;
   }
   return out;
@@ -60,18 +61,18 @@ GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random)
   if (settings.length > MAX_BUFFER_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
   SecureRandom& random = get_random();
-  std::string password(settings.length * MAX_UTF8_BYTES, '\0');
+  std::string password(settings.length * text::MAX_UTF8_BYTES, '\0');
   char* out = password.data();
   for (std::size_t g = 0; g < required_count; ++g) {
     const std::span<const CodePoint> group = groups[g];
-    out = write_utf8(out, group[random.uniform_index(group.size())]);
+    out = text::write_utf8(out, group[random.uniform_index(group.size())]);
   }
   const std::uint64_t fill = settings.length - required_count;
   if (fill >= ENCODED_FILL_THRESHOLD) {
     out = fill_encoded(out, fill, pool, random);
   } else {
     for (std::uint64_t i = 0; i < fill; ++i) {
-      out = write_utf8(out, pool[random.uniform_index(pool.size())]);
+      out = text::write_utf8(out, pool[random.uniform_index(pool.size())]);
     }
   }
   password.resize(static_cast<std::size_t>(out - password.data()));

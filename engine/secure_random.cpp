@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/os_entropy.hpp"
+#include "text/secure_wipe.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -27,15 +28,15 @@ SecureRandom::SecureRandom(const ChaChaKey& key, EntropySource rekey_source)
     : source_(std::move(rekey_source)), key_(key) {}
 
 SecureRandom::~SecureRandom() {
-  secure_wipe(key_.data(), key_.size());
-  secure_wipe(block_.data(), sizeof block_);
+  text::secure_wipe(key_.data(), key_.size());
+  text::secure_wipe(block_.data(), sizeof block_);
 }
 
 void SecureRandom::rekey() {
   // Without fresh key material no password may be produced; there is no safe fallback.
   if (!source_ || !source_(key_)) std::abort();
   counter_ = 0;
-  secure_wipe(block_.data(), sizeof block_);
+  text::secure_wipe(block_.data(), sizeof block_);
   next_word_ = 16;
 }
 

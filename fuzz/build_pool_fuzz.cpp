@@ -7,9 +7,10 @@
 
 #include "engine/character_pool.hpp"
 #include "engine/character_sets.hpp"
-#include "engine/utf8.hpp"
+#include "text/utf8.hpp"
 
 using namespace velmora::engine;
+using namespace velmora::text;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.hpp"
 #include "ui/main_session.hpp"
 #include "webui/page_message.hpp"
-#include "webui/utf8_repair.hpp"
 
 namespace {
 
@@ -19,7 +19,7 @@ void check_parse(std::string_view text) {
   const auto message = webui::parse_page_message(text);
   if (!message) return;
   if (const auto* input = std::get_if<webui::InputMessage>(&*message)) {
-    if (webui::repair_utf8(input->value) != input->value) __builtin_trap();
+    if (text::repair_utf8(input->value) != input->value) __builtin_trap();
   }
 }
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "webui/utf8_repair.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::webui {
 namespace {
@@ -21,7 +21,7 @@ std::optional<std::size_t> slot_of(const json& message) {
 }  // namespace
 
 std::optional<PageMessage> parse_page_message(std::string_view text) {
-  const json message = json::parse(repair_utf8(text), nullptr, false);
+  const json message = json::parse(text::repair_utf8(text), nullptr, false);
   if (!message.is_object()) return std::nullopt;
   const auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) return std::nullopt;

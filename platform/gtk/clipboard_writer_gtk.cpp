@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/clipboard_writer.hpp"
+#include "text/secure_wipe.hpp"
 
 namespace velmora::platform {
 
@@ -29,7 +30,7 @@ void serve(GtkClipboard*, GtkSelectionData* data, guint info, gpointer owner) {
 // Called when another owner takes the clipboard (or at exit): the copy is wiped before it goes.
 void release(GtkClipboard*, gpointer owner) {
   auto* text = static_cast<std::string*>(owner);
-  explicit_bzero(text->data(), text->size());
+  text::secure_wipe(text->data(), text->size());
   delete text;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/gtk/log_sink.hpp"
 #include "platform/main_window.hpp"
 #include "platform/navigation_policy.hpp"
+#include "text/secure_wipe.hpp"
 #include "webui/start_script.hpp"
 
 namespace velmora::platform {
@@ -125,7 +126,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* messag
       host.view, script->data(), static_cast<gssize>(script->size()), nullptr, nullptr, nullptr,
       is_mount ? on_mounted : nullptr, is_mount ? &host : nullptr);
   // A patch may carry a password; WebKit has its own copy by now.
-  explicit_bzero(script->data(), script->size());
+  text::secure_wipe(script->data(), script->size());
 }
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,

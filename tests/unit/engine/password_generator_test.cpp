@@ -5,8 +5,8 @@
 #include <map>
 
 #include "engine/character_pool.hpp"
-#include "engine/utf8.hpp"
 #include "keyed_random.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -26,7 +26,7 @@ std::u32string password_of(const GenerateResult& result) {
     ADD_FAILURE() << "expected a password, got " << status_text(std::get<GenerateError>(result));
     return {};
   }
-  return decode_utf8(*p);
+  return text::decode_utf8(*p);
 }
 
 bool in(std::u32string_view set, char32_t c) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::ui {
 namespace {
@@ -122,7 +122,7 @@ TEST_F(Actions, CustomInputIsStoredExactly) {
 TEST_F(Actions, GenerateShowsAndCopiesTheSamePassword) {
   on_generate_and_copy(state, copy);
   const std::string password = state.password.get();
-  const std::u32string chars = engine::decode_utf8(password);
+  const std::u32string chars = text::decode_utf8(password);
   ASSERT_EQ(chars.size(), 16u);
   EXPECT_NE(std::u32string_view(U"347").find(chars[0]), std::u32string_view::npos);
   ASSERT_EQ(copied, std::vector<std::string>{password});
@@ -152,7 +152,7 @@ TEST_F(Actions, AFailedCopySaysSoAndKeepsTheNewPassword) {
   copy_works = false;
   on_generate_and_copy(state, copy);
   EXPECT_EQ(state.status.get(), "Could not copy to clipboard \u2014 try again.");
-  EXPECT_EQ(engine::decode_utf8(state.password.get()).size(), 16u);
+  EXPECT_EQ(text::decode_utf8(state.password.get()).size(), 16u);
 
   copy_works = true;
   on_copy(state.password, state.status, copy);

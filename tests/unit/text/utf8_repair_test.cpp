@@ -1,10 +1,10 @@
-#include "webui/utf8_repair.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora::webui {
+#include "text/utf8.hpp"
+
+namespace velmora::text {
 namespace {
 
 TEST(RepairUtf8, ReplacesEachMaximalIllFormedSubpart) {
@@ -25,8 +25,12 @@ TEST(RepairUtf8, ReplacesEachMaximalIllFormedSubpart) {
       {"\xFF\xFE", R + R},
       {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is valid
   };
-  for (const auto& c : cases) EXPECT_EQ(repair_utf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(repair_utf8(c.in), c.out) << c.in;
+    // The repair and the decoder replace the same subparts.
+    EXPECT_EQ(decode_utf8(repair_utf8(c.in)), decode_utf8(c.in)) << c.in;
+  }
 }
 
 }  // namespace
-}  // namespace velmora::webui
+}  // namespace velmora::text

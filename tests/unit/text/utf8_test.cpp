@@ -1,8 +1,8 @@
-#include "engine/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace velmora::engine {
+namespace velmora::text {
 namespace {
 
 constexpr CodePoint R = REPLACEMENT_CHARACTER;
@@ -43,4 +43,4 @@ TEST(Utf8, EncodeRoundTripsAndNeverWritesSurrogates) {
 }
 
 }  // namespace
-}  // namespace velmora::engine
+}  // namespace velmora::text

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::engine {
+namespace velmora::text {
 
 // One Unicode scalar value.
 using CodePoint = char32_t;
@@ -12,9 +12,25 @@ using CodePoint = char32_t;
 inline constexpr CodePoint REPLACEMENT_CHARACTER = U'\uFFFD';
 inline constexpr std::size_t MAX_UTF8_BYTES = 4;
 
+// One step of decoding: the scalar value at the front of the text, or U+FFFD for its maximal
+// ill-formed subpart (Unicode's "maximal subpart" rule, as browsers decode), and how many bytes
+// that took (at least 1).
+struct DecodedCharacter {
+  CodePoint value;
+  std::size_t size;
+  bool valid;
+};
+
+// Decodes the character that starts at `at`; `at` must be inside the text.
+DecodedCharacter decode_utf8_at(std::string_view text, std::size_t at);
+
 // Decodes UTF-8 into scalar values. Each maximal invalid subpart becomes one U+FFFD, so the
 // result never holds a surrogate or a value above U+10FFFF.
 std::u32string decode_utf8(std::string_view text);
+
+// The text with every maximal ill-formed subsequence replaced by U+FFFD, so that a JSON parser
+// or a page only ever sees valid UTF-8. Valid input comes back unchanged.
+std::string repair_utf8(std::string_view text);
 
 // Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
 // Surrogates and values above U+10FFFF are written as U+FFFD.
@@ -44,4 +60,4 @@ void append_utf8(std::string& out, CodePoint c);
 
 std::string encode_utf8(std::u32string_view text);
 
-}  // namespace velmora::engine
+}  // namespace velmora::text
