@@ -27,7 +27,7 @@ file(WRITE "${nlohmann_json_DIR}/nlohmann_jsonConfigVersion.cmake"
   "include(/usr/share/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake)\n")
 
 if(VELMORA_TESTS)
-  # GoogleTest built from Debian's sources with the cross compiler, without our warning flags.
+  # GoogleTest built from Debian's sources with the cross compiler.
   add_subdirectory(cmake/win32-googletest)
 
   # Every wine process start costs time: each test executable runs as one ctest test (labelled
