@@ -7,6 +7,7 @@
 #include <string>
 
 #include "webui/page_script.hpp"
+#include "webui/session.hpp"
 #include "webui/start_script.hpp"
 
 namespace velmora::webui {
@@ -34,7 +35,9 @@ TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   EXPECT_EQ(lower.find("</script"), std::string::npos);
   EXPECT_THAT(script, HasSubstr("window.chrome.webview.postMessage(text)"));
-  EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers.velmora.postMessage(text)"));
+  // A WebKit host registers its handler under MESSAGE_HANDLER.
+  EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers." + std::string(MESSAGE_HANDLER) +
+                                ".postMessage(text)"));
   EXPECT_THAT(script, HasSubstr("post({ kind: 'ready' });"));
   EXPECT_THAT(script, HasSubstr("addEventListener('contextmenu'"));
 }
