@@ -1,9 +1,10 @@
+#include "platform/clipboard_writer.hpp"
+
 #include <gtk/gtk.h>
 #include <string.h>
 
 #include <string>
 
-#include "platform/clipboard_writer.hpp"
 #include "text/secure_wipe.hpp"
 
 namespace velmora::platform {

@@ -1,3 +1,5 @@
+#include "platform/main_window.hpp"
+
 #include <gtk/gtk.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
@@ -13,7 +15,6 @@
 #include "platform/default_icon.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
-#include "platform/main_window.hpp"
 #include "platform/navigation_policy.hpp"
 #include "text/secure_wipe.hpp"
 #include "webui/start_script.hpp"

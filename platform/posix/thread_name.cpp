@@ -1,8 +1,8 @@
+#include "platform/thread_name.hpp"
+
 #include <pthread.h>
 
 #include <cstring>
-
-#include "platform/thread_name.hpp"
 
 namespace velmora::platform {
 

@@ -1,6 +1,7 @@
+#include "platform/thread_name.hpp"
+
 #include <windows.h>
 
-#include "platform/thread_name.hpp"
 #include "platform/win32/system_function.hpp"
 #include "platform/win32/utf16.hpp"
 
