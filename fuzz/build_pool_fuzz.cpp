@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t bits = data[0];
   GeneratorSettings s;
-  s.use_digits = bits & 1;
-  s.use_lowercase = bits & 2;
-  s.use_uppercase = bits & 4;
-  s.use_symbols = bits & 8;
-  s.use_latin1 = bits & 16;
-  s.use_emoji = bits & 32;
-  s.exclude_ambiguous = bits & 64;
+  static_assert(CHARACTER_SETS.size() < 8, "one bit per set and one for the exclusion");
+  for (std::size_t i = 0; i < CHARACTER_SETS.size(); ++i) {
+    s.*CHARACTER_SETS[i].flag = (bits >> i) & 1u;
+  }
+  s.exclude_ambiguous = (bits >> CHARACTER_SETS.size()) & 1u;
   s.custom_chars.assign(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const std::u32string decoded = decode_utf8(s.custom_chars);
@@ -42,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (is_white_space(c)) std::abort();
     if (s.exclude_ambiguous && is_ambiguous(c)) std::abort();
   }
-  if (pool.size() > 286 + decoded.size()) std::abort();
+  if (pool.size() > BUILT_IN_SIZE + decoded.size()) std::abort();
   return 0;
 }
