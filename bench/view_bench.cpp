@@ -5,8 +5,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ui/main_session.hpp"
+#include "ui/main_view.hpp"
 
 namespace {
 
@@ -16,6 +18,11 @@ std::unique_ptr<webui::Session> ready_session() {
   auto session = ui::make_main_session([](std::string_view) { return true; });
   benchmark::DoNotOptimize(session->on_message(R"({"kind":"ready"})"));
   return session;
+}
+
+std::string input(std::size_t slot, std::string_view value_json) {
+  return R"({"kind":"input","slot":)" + std::to_string(slot) + R"(,"value":)" +
+         std::string(value_json) + "}";
 }
 
 void keystrokes(benchmark::State& state, const std::array<std::string, 2>& messages) {
@@ -31,16 +38,16 @@ void keystrokes(benchmark::State& state, const std::array<std::string, 2>& messa
 
 // Typing the second digit of a length and deleting it again, in turn.
 void BM_Keystroke_LengthField(benchmark::State& state) {
-  keystrokes(state, {R"({"kind":"input","slot":1,"value":"24"})",
-                     R"({"kind":"input","slot":1,"value":"2"})"});
+  const std::size_t slot = ui::MAIN_SLOTS.length.event;
+  keystrokes(state, {input(slot, R"("24")"), input(slot, R"("2")")});
 }
 BENCHMARK(BM_Keystroke_LengthField);
 
 // An eleventh character typed after ten custom ones, and taken back, in turn.
 void BM_Keystroke_CustomField(benchmark::State& state) {
-  keystrokes(state,
-             {R"({"kind":"input","slot":17,"value":"\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%k"})",
-              R"({"kind":"input","slot":17,"value":"\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%"})"});
+  const std::size_t slot = ui::MAIN_SLOTS.custom.event;
+  keystrokes(state, {input(slot, R"("\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%k")"),
+                     input(slot, R"("\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%")")});
 }
 BENCHMARK(BM_Keystroke_CustomField);
 
