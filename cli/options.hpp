@@ -1,30 +1,40 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "engine/generator_settings.hpp"
 
 namespace velmora::cli {
 
+// The window's limits and defaults: length 16 from 1 to 512, the four basic sets, look-alikes
+// excluded.
+inline constexpr std::uint64_t MIN_LENGTH = 1;
+inline constexpr std::uint64_t MAX_LENGTH = 512;
+engine::GeneratorSettings default_settings();
+
 enum class Mode { Passwords, Readout, Help, Version };
 
 struct Options {
   Mode mode = Mode::Passwords;
-  engine::GeneratorSettings settings;
+  engine::GeneratorSettings settings = default_settings();
   std::uint64_t count = 1;
 };
 
+// What is wrong with the command line, worded for it (without the program's name).
 struct UsageError {
   std::string message;
 };
 
-// The defaults are the window's: length 16, the four basic sets, look-alikes excluded.
-std::variant<Options, UsageError> parse_options(std::span<const std::string_view> args);
+// `velmora-cli [OPTION]... [LENGTH [COUNT]]`, parsed with getopt_long: argv[0] is the program,
+// argv may be reordered. Not reentrant (getopt's state is global).
+std::variant<Options, UsageError> parse_options(int argc, char** argv);
 
-std::string_view usage();
+// The --help text.
+const std::string& usage();
+
+// The line that tells the user which flags give the pool characters again.
+std::string empty_pool_message(const engine::GeneratorSettings& settings);
 
 }  // namespace velmora::cli

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "engine/character_pool.hpp"
+#include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/secure_random.hpp"
 
@@ -26,6 +32,33 @@ std::string status_text(const GenerateError& error);
 
 // A password (UTF-8, exactly `length` characters) or why there is none.
 using GenerateResult = std::variant<std::string, GenerateError>;
+
+// Settings checked and their pools built once, for many passwords from the same settings.
+class PreparedGenerator {
+ public:
+  // Fails exactly where generate_password fails for the same settings.
+  static std::variant<PreparedGenerator, GenerateError> prepare(const GeneratorSettings& settings);
+
+  // Draws exactly what generate_password draws for the same settings and generator.
+  std::string generate(SecureRandom& random) const;
+
+ private:
+  // One pool character's UTF-8 form, copied whole into a buffer with room to spare.
+  struct Encoded {
+    char bytes[MAX_UTF8_BYTES];
+    std::uint32_t size;
+  };
+
+  PreparedGenerator(std::uint64_t length, CharacterPool pool)
+      : length_(length), pool_(std::move(pool)) {}
+
+  std::uint64_t length_;
+  CharacterPool pool_;
+  // At most four groups; kept inline since single-set pools allocate nothing themselves.
+  std::array<std::optional<CharacterPool>, BASIC_SETS.size()> groups_;
+  std::size_t required_count_ = 0;
+  std::vector<Encoded> encoded_;  // the pool encoded, for long fills
+};
 
 // Draws from the calling thread's SecureRandom, which is created only once the checks pass.
 GenerateResult generate_password(const GeneratorSettings& settings);

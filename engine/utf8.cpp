@@ -4,59 +4,73 @@
 
 namespace velmora::engine {
 
+namespace {
+
+struct Step {
+  CodePoint c;       // REPLACEMENT_CHARACTER where the bytes are not valid
+  std::size_t size;  // bytes read: the sequence, or the maximal invalid subpart
+  bool valid;
+};
+
+Step decode_one(const unsigned char* p, std::size_t n) {
+  const unsigned char b0 = p[0];
+  if (b0 < 0x80) return {b0, 1, true};
+  // Lead byte: sequence length and the allowed range of the second byte (which rules out
+  // overlong forms, surrogates and values above U+10FFFF).
+  std::size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  CodePoint c = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    c = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    c = b0 & 0x0Fu;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    c = b0 & 0x07u;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {REPLACEMENT_CHARACTER, 1, false};
+  }
+  std::size_t k = 1;
+  for (; k < len; ++k) {
+    if (k >= n) break;
+    const unsigned char b = p[k];
+    const unsigned char min = k == 1 ? lo : 0x80;
+    const unsigned char max = k == 1 ? hi : 0xBF;
+    if (b < min || b > max) break;
+    c = (c << 6) | (b & 0x3Fu);
+  }
+  if (k == len) return {c, k, true};
+  return {REPLACEMENT_CHARACTER, k, false};
+}
+
+}  // namespace
+
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b0 = p[i];
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    }
-    // Lead byte: sequence length and the allowed range of the second byte (which rules out
-    // overlong forms, surrogates and values above U+10FFFF).
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    CodePoint c = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      len = 2;
-      c = b0 & 0x1Fu;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      len = 3;
-      c = b0 & 0x0Fu;
-      if (b0 == 0xE0) lo = 0xA0;
-      if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      len = 4;
-      c = b0 & 0x07u;
-      if (b0 == 0xF0) lo = 0x90;
-      if (b0 == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(REPLACEMENT_CHARACTER);
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k < len; ++k) {
-      if (i + k >= n) break;
-      const unsigned char b = p[i + k];
-      const unsigned char min = k == 1 ? lo : 0x80;
-      const unsigned char max = k == 1 ? hi : 0xBF;
-      if (b < min || b > max) break;
-      c = (c << 6) | (b & 0x3Fu);
-    }
-    if (k == len) {
-      out.push_back(c);
-    } else {
-      out.push_back(REPLACEMENT_CHARACTER);
-    }
-    i += k;
+  for (std::size_t i = 0; i < text.size();) {
+    const Step step = decode_one(p + i, text.size() - i);
+    out.push_back(step.c);
+    i += step.size;
   }
   return out;
+}
+
+std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const Step step = decode_one(p + i, text.size() - i);
+    if (!step.valid) return i;
+    i += step.size;
+  }
+  return std::nullopt;
 }
 
 void append_utf8(std::string& out, CodePoint c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ inline constexpr std::size_t MAX_UTF8_BYTES = 4;
 // Decodes UTF-8 into scalar values. Each maximal invalid subpart becomes one U+FFFD, so the
 // result never holds a surrogate or a value above U+10FFFF.
 std::u32string decode_utf8(std::string_view text);
+
+// The offset of the first byte that does not begin a valid UTF-8 sequence, if there is one.
+std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 
 // Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
 // Surrogates and values above U+10FFFF are written as U+FFFD.
