@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build_info.hpp"
 #include "platform/app_scheme.hpp"
 #include "platform/default_icon.hpp"
 #include "platform/gtk/key_filter.hpp"
@@ -273,6 +274,9 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   g_unsetenv("WEBKIT_INSPECTOR_SERVER");
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 
+  // Desktops link the window to its entry and icon by this name (WM class, Wayland app id).
+  g_set_prgname(VELMORA_APP_ID);
+  gdk_set_program_class(VELMORA_APP_ID);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "velmora: cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
     return 1;
