@@ -27,6 +27,12 @@ constexpr std::size_t FLUSH_BYTES = 1 << 16;
 // is ignored; anything else is worth telling.
 int write_failed() {
   const int error = errno;
+#ifdef _WIN32
+  // The C runtime reports a pipe closed by its reader as EINVAL.
+  const DWORD last = GetLastError();
+  if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE || last == ERROR_PIPE_NOT_CONNECTED)
+    return 1;
+#endif
   if (error != EPIPE) std::fprintf(stderr, "velmora-cli: write error: %s\n", std::strerror(error));
   return 1;
 }

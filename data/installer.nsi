@@ -2,7 +2,7 @@
 ; VERSION APP_ID PUBLISHER OUTFILE CLI_EXE ICON README LICENSE, and APP_EXE where there is one.
 ; Per user by default (no elevation); per machine with /AllUsers. Silent with /S; /D=DIR sets
 ; the folder.
-Unicode true
+Target amd64-unicode  ; 64-bit like the programs, and runs where no 32-bit Windows layer is installed
 SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
