@@ -16,6 +16,14 @@ add_custom_command(OUTPUT ${VELMORA_ICO}
   COMMENT "Drawing the icon as a Windows .ico file")
 add_custom_target(velmora_ico ALL DEPENDS ${VELMORA_ICO})
 
+# velmora-cli.exe carries the icon and its version.
+enable_language(RC)
+configure_file(data/velmora-cli.rc.in ${PROJECT_BINARY_DIR}/generated/velmora-cli.rc @ONLY)
+target_sources(velmora-cli PRIVATE ${PROJECT_BINARY_DIR}/generated/velmora-cli.rc)
+set_source_files_properties(${PROJECT_BINARY_DIR}/generated/velmora-cli.rc TARGET_DIRECTORY
+  velmora-cli PROPERTIES OBJECT_DEPENDS ${VELMORA_ICO})
+add_dependencies(velmora-cli velmora_ico)
+
 set(programs velmora-cli)
 if(TARGET velmora)
   list(PREPEND programs velmora)
