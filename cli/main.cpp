@@ -122,12 +122,17 @@ int run(int argc, char** argv) {
 #ifdef _WIN32
 // The C runtime's narrow argv is in the ANSI code page: the wide one, as UTF-8, instead.
 int wmain(int argc, wchar_t** wargv) {
-  SetConsoleOutputCP(CP_UTF8);
+  // Passwords are UTF-8; a console shows them as such only in its UTF-8 code page, which is
+  // the console's own setting and is given back afterwards.
+  const UINT console_code_page = GetConsoleOutputCP();
+  if (console_code_page != 0) SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> args = cli::utf8_args(argc, wargv);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return run(argc, argv.data());
+  const int status = run(argc, argv.data());
+  if (console_code_page != 0) SetConsoleOutputCP(console_code_page);
+  return status;
 }
 #else
 int main(int argc, char** argv) {
