@@ -1,5 +1,5 @@
 # The two commands a fresh machine needs: `make run` and `make test`.
-.PHONY: run test win32 asan fuzz bench clean
+.PHONY: run test win32 package package-win32 asan fuzz bench clean
 
 run:
 	scripts/install-deps build desktop
@@ -12,6 +12,20 @@ test:
 
 win32:
 	scripts/test-win32
+
+# build/default/packages/velmora_<version>_amd64.deb
+package:
+	scripts/install-deps build desktop install
+	cmake --preset default
+	cmake --build --preset default -j2 --target velmora velmora-cli velmora_icons velmora_install_data
+	cd build/default && cpack -G DEB
+
+# build/win32/packages/velmora-<version>-win64.zip and velmora-<version>-win64.exe (installer)
+package-win32:
+	scripts/install-deps build win32
+	cmake --preset win32
+	cmake --build --preset win32 -j2
+	cd build/win32 && cpack
 
 asan:
 	scripts/install-deps build desktop

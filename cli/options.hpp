@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "engine/generator_settings.hpp"
@@ -14,17 +12,23 @@ enum class Mode { Passwords, Readout, Help, Version };
 
 struct Options {
   Mode mode = Mode::Passwords;
-  engine::GeneratorSettings settings;
+  engine::GeneratorSettings settings = engine::default_settings();
   std::uint64_t count = 1;
 };
 
+// What is wrong with the command line, worded for it (without the program's name).
 struct UsageError {
   std::string message;
 };
 
-// The defaults are the window's: length 16, the four basic sets, look-alikes excluded.
-std::variant<Options, UsageError> parse_options(std::span<const std::string_view> args);
+// `velmora-cli [OPTION]... [LENGTH [COUNT]]`, parsed with getopt_long: argv[0] is the program,
+// argv may be reordered. Not reentrant (getopt's state is global).
+std::variant<Options, UsageError> parse_options(int argc, char** argv);
 
-std::string_view usage();
+// The --help text.
+const std::string& usage();
+
+// The line that tells the user which flags give the pool characters again.
+std::string empty_pool_message(const engine::GeneratorSettings& settings);
 
 }  // namespace velmora::cli

@@ -1,12 +1,6 @@
 #include "engine/password_generator.hpp"
 
-#include <array>
 #include <cstring>
-#include <span>
-#include <vector>
-
-#include "engine/character_pool.hpp"
-#include "engine/character_sets.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -19,67 +13,66 @@ constexpr std::uint64_t ENCODED_FILL_THRESHOLD = 64;
 // Far above any length a user can ask for, and low enough that the buffer size cannot wrap.
 constexpr std::uint64_t MAX_BUFFER_LENGTH = std::uint64_t{1} << 32;
 
-char* fill_encoded(char* out, std::uint64_t count, const CharacterPool& pool,
-                   SecureRandom& random) {
-  struct Encoded {
-    char bytes[text::MAX_UTF8_BYTES];
-    std::uint32_t size;
-  };
-  std::vector<Encoded> table(pool.size());
-  for (std::size_t i = 0; i < pool.size(); ++i) {
-    table[i].size =
-        static_cast<std::uint32_t>(text::write_utf8(table[i].bytes, pool[i]) - table[i].bytes);
-  }
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const Encoded& e = table[random.uniform_index(table.size())];
-    std::memcpy(out, e.bytes,
-                text::MAX_UTF8_BYTES);  // the buffer holds text::MAX_UTF8_BYTES per character
-    out += e.size;
-  }
-  return out;
-}
-
 template <typename GetRandom>
 GenerateResult generate(const GeneratorSettings& settings, GetRandom get_random) {
-  // Each basic set that is on gives one character, drawn from the set alone (as filtered).
-  std::array<std::span<const CodePoint>, BASIC_SETS.size()> groups;
-  std::size_t required_count = 0;
+  auto prepared = PreparedGenerator::prepare(settings);
+  if (auto* error = std::get_if<GenerateError>(&prepared)) return *error;
+  return std::get<PreparedGenerator>(prepared).generate(get_random());
+}
+
+}  // namespace
+
+std::variant<PreparedGenerator, GenerateError> PreparedGenerator::prepare(
+    const GeneratorSettings& settings) {
+  PreparedGenerator out(settings.length, build_pool(settings));
   for (CharacterSet set : BASIC_SETS) {
     if (switched_on(settings, set)) {
-      groups[required_count++] = members(set, settings.exclude_ambiguous);
+      out.groups_[out.required_count_++] = members(set, settings.exclude_ambiguous);
     }
   }
-  const CharacterPool pool = build_pool(settings);
 
-  if (pool.empty()) return GenerateError{GenerateError::PoolEmpty};
-  if (required_count >= 1 && settings.length < required_count) {
-    return GenerateError{GenerateError::LengthTooShort, required_count};
+  if (out.pool_.empty()) return GenerateError{GenerateError::PoolEmpty};
+  if (out.required_count_ >= 1 && settings.length < out.required_count_) {
+    return GenerateError{GenerateError::LengthTooShort, out.required_count_};
   }
   if (settings.length == 0) return GenerateError{GenerateError::CouldNotGenerate};
   // The view never asks for more than MAX_LENGTH; a length whose text cannot even be sized in
   // memory must not wrap the buffer size below.
   if (settings.length > MAX_BUFFER_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
-  SecureRandom& random = get_random();
-  std::string password(settings.length * text::MAX_UTF8_BYTES, '\0');
+  if (settings.length - out.required_count_ >= ENCODED_FILL_THRESHOLD) {
+    out.encoded_.resize(out.pool_.size());
+    for (std::size_t i = 0; i < out.pool_.size(); ++i) {
+      Encoded& e = out.encoded_[i];
+      e.size = static_cast<std::uint32_t>(text::write_utf8(e.bytes, out.pool_[i]) - e.bytes);
+    }
+  }
+  return out;
+}
+
+std::string PreparedGenerator::generate(SecureRandom& random) const {
+  std::string password(length_ * text::MAX_UTF8_BYTES, '\0');
   char* out = password.data();
-  for (std::size_t g = 0; g < required_count; ++g) {
-    const std::span<const CodePoint> group = groups[g];
+  for (std::size_t g = 0; g < required_count_; ++g) {
+    const std::span<const CodePoint> group = groups_[g];
     out = text::write_utf8(out, group[random.uniform_index(group.size())]);
   }
-  const std::uint64_t fill = settings.length - required_count;
-  if (fill >= ENCODED_FILL_THRESHOLD) {
-    out = fill_encoded(out, fill, pool, random);
+  const std::uint64_t fill = length_ - required_count_;
+  if (!encoded_.empty()) {
+    for (std::uint64_t i = 0; i < fill; ++i) {
+      const Encoded& e = encoded_[random.uniform_index(encoded_.size())];
+      // The buffer holds MAX_UTF8_BYTES per character.
+      std::memcpy(out, e.bytes, text::MAX_UTF8_BYTES);
+      out += e.size;
+    }
   } else {
     for (std::uint64_t i = 0; i < fill; ++i) {
-      out = text::write_utf8(out, pool[random.uniform_index(pool.size())]);
+      out = text::write_utf8(out, pool_[random.uniform_index(pool_.size())]);
     }
   }
   password.resize(static_cast<std::size_t>(out - password.data()));
   return password;
 }
-
-}  // namespace
 
 std::string status_text(const GenerateError& error) {
   switch (error.kind) {

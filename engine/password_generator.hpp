@@ -1,11 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "engine/character_pool.hpp"
+#include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/secure_random.hpp"
+#include "text/utf8.hpp"
 
 namespace velmora::engine {
 
@@ -26,6 +33,34 @@ std::string status_text(const GenerateError& error);
 
 // A password (UTF-8, exactly `length` characters) or why there is none.
 using GenerateResult = std::variant<std::string, GenerateError>;
+
+// Settings checked and their pools built once, for many passwords from the same settings.
+class PreparedGenerator {
+ public:
+  // Fails exactly where generate_password fails for the same settings.
+  static std::variant<PreparedGenerator, GenerateError> prepare(const GeneratorSettings& settings);
+
+  // Draws exactly what generate_password draws for the same settings and generator.
+  std::string generate(SecureRandom& random) const;
+
+ private:
+  // One pool character's UTF-8 form, copied whole into a buffer with room to spare.
+  struct Encoded {
+    char bytes[text::MAX_UTF8_BYTES];
+    std::uint32_t size;
+  };
+
+  PreparedGenerator(std::uint64_t length, CharacterPool pool)
+      : length_(length), pool_(std::move(pool)) {}
+
+  std::uint64_t length_;
+  CharacterPool pool_;
+  // Each basic set that is on gives one character, drawn from the set alone (as filtered); the
+  // members live in constant tables.
+  std::array<std::span<const CodePoint>, BASIC_SETS.size()> groups_;
+  std::size_t required_count_ = 0;
+  std::vector<Encoded> encoded_;  // the pool encoded, for long fills
+};
 
 // Draws from the calling thread's SecureRandom, which is created only once the checks pass.
 GenerateResult generate_password(const GeneratorSettings& settings);

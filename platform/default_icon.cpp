@@ -65,9 +65,9 @@ std::uint8_t to_byte(double v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> default_icon_rgba() {
-  constexpr int n = DEFAULT_ICON_SIZE;
-  constexpr double s = n;
+std::vector<std::uint8_t> default_icon_rgba(int size) {
+  const int n = size;
+  const double s = n;
   const Colour tile_top{0.16, 0.42, 0.55, 1};
   const Colour tile_bottom{0.09, 0.22, 0.36, 1};
   const Colour metal{0.96, 0.97, 0.98, 1};

@@ -67,6 +67,15 @@ std::string repair_utf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const DecodedCharacter d = decode_utf8_at(text, i);
+    if (!d.valid) return i;
+    i += d.size;
+  }
+  return std::nullopt;
+}
+
 void append_utf8(std::string& out, CodePoint c) {
   char buffer[MAX_UTF8_BYTES];
   out.append(buffer, write_utf8(buffer, c));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ std::u32string decode_utf8(std::string_view text);
 // The text with every maximal ill-formed subsequence replaced by U+FFFD, so that a JSON parser
 // or a page only ever sees valid UTF-8. Valid input comes back unchanged.
 std::string repair_utf8(std::string_view text);
+
+// The offset of the first byte that does not begin a valid UTF-8 sequence, if there is one.
+std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 
 // Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
 // Surrogates and values above U+10FFFF are written as U+FFFD.

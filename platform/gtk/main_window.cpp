@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build_info.hpp"
 #include "platform/app_scheme.hpp"
 #include "platform/default_icon.hpp"
 #include "platform/gtk/key_filter.hpp"
@@ -275,10 +276,13 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   g_unsetenv("WEBKIT_INSPECTOR_SERVER");
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 
+  // Desktops link the window to its entry and icon by this name (WM class, Wayland app id).
+  g_set_prgname(VELMORA_APP_ID);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "velmora: cannot open the display (is DISPLAY or WAYLAND_DISPLAY set?)\n");
     return 1;
   }
+  gdk_set_program_class(VELMORA_APP_ID);  // after gtk_init, which sets its own from the above
 
   Host host{config, start_document, session};
   host.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

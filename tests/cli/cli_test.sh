@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# velmora-cli as a process: exit codes, which stream says what, and the shape of the output.
+# velmora-cli as a process: command-line conventions, exit codes, which stream says what, and the
+# shape of the output.
+# Usage: cli_test.sh [--windows] VERSION COMMAND...   (COMMAND runs velmora-cli, e.g. through wine)
+# --windows: lines end in CRLF, and the command line reaches the program as UTF-16, so cases of
+# bytes that are not UTF-8 do not apply.
 set -u
-cli=$1
+windows=0
+if [ "$1" = --windows ]; then windows=1; shift; fi
+version=$1
+shift
+cli=("$@")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export LC_ALL=C.UTF-8
 failures=0
 passed=0
+hint="Try 'velmora-cli --help' for more information."
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -13,41 +23,130 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() {
   local want=$1
   shift
-  "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
+  "${cli[@]}" "$@" >"$tmp/out" 2>"$tmp/err"
   local got=$?
-  if [ "$got" -ne "$want" ]; then fail "velmora-cli $* exited $got, wanted $want"; return 1; fi
+  if [ "$windows" = 1 ]; then
+    for f in out err; do tr -d '\r' <"$tmp/$f" >"$tmp/$f.unix" && mv "$tmp/$f.unix" "$tmp/$f"; done
+  fi
+  if [ "$got" -ne "$want" ]; then fail "velmora-cli $* exited $got, wanted $want: $(head -c 300 "$tmp/err")"; return 1; fi
   passed=$((passed + 1))
 }
 
-expect_stderr() {  # exact first line of stderr, and nothing on stdout
+expect_stderr() {  # exact stderr, and nothing on stdout
   [ ! -s "$tmp/out" ] || fail "$1: stdout not empty"
-  [ "$(head -n 1 "$tmp/err")" = "$2" ] || fail "$1: stderr was '$(head -n 1 "$tmp/err")'"
+  [ "$(cat "$tmp/err")" = "$2" ] || fail "$1: stderr was '$(cat "$tmp/err")'"
 }
 
-run 1 --no-digits --no-lowercase --no-uppercase --no-symbols &&
-  expect_stderr "pool empty" "Character pool is empty — enable at least one set or add custom characters."
-run 1 --length 3 &&
-  expect_stderr "too short" "Increase length to at least 4 to include all selected sets."
-run 1 --include-ambiguous --no-digits --no-lowercase --no-uppercase --no-symbols --custom "" &&
-  expect_stderr "empty custom" "Character pool is empty — enable at least one set or add custom characters."
+# usage_error MESSAGE ARGS...: status 2, the message and the one hint line.
+usage_error() {
+  local message=$1
+  shift
+  run 2 "$@" && expect_stderr "$*" "velmora-cli: $message"$'\n'"$hint"
+}
 
-for bad in "--length 0" "--length 513" "--length 12x" "--length" "--count -1" "--frobnicate" "--custom"; do
+# passwords COUNT LENGTH ARGS...: status 0, COUNT lines of LENGTH characters, nothing on stderr.
+passwords() {
+  local count=$1 length=$2
+  shift 2
+  run 0 "$@" || return
+  [ ! -s "$tmp/err" ] || fail "$*: stderr not empty"
+  [ "$(grep -c '' "$tmp/out")" -eq "$count" ] || fail "$*: $(grep -c '' "$tmp/out") lines, wanted $count"
+  local bad
+  bad=$(grep -cvxE ".{$length}" "$tmp/out")
+  [ "$bad" -eq 0 ] || fail "$*: $bad lines not $length characters long"
+}
+
+# Bad command lines: what is wrong, worded for the command line, and a usage status.
+usage_error "invalid length '0': a whole number from 1 to 512" --length 0
+usage_error "invalid length '513': a whole number from 1 to 512" --length=513
+usage_error "invalid length '12x': a whole number from 1 to 512" -l 12x
+usage_error "invalid length '': a whole number from 1 to 512" --length=
+usage_error "invalid length 'abc': a whole number from 1 to 512" abc
+usage_error "invalid count '-1': a whole number from 0" --count -1
+usage_error "invalid count 'x': a whole number from 0" 20 x
+usage_error "invalid count '99999999999999999999': a whole number from 0" -c 99999999999999999999
+usage_error "option '--length' requires an argument" --length
+usage_error "option '--custom' requires an argument" --no-symbols --custom
+usage_error "option requires an argument -- 'l'" -l
+usage_error "option requires an argument -- 'c'" -c
+usage_error "unrecognized option '--frobnicate'" --frobnicate
+usage_error "unrecognized option '--length-of'" --length-of=3
+usage_error "invalid option -- 'x'" -x
+usage_error "invalid option -- 'x'" -hx
+usage_error "option '--no' is ambiguous; possibilities: '--no-digits' '--no-lowercase' '--no-uppercase' '--no-symbols'" --no
+usage_error "option '--readout' doesn't allow an argument" --readout=yes
+usage_error "option '--help' doesn't allow an argument" --help=all
+usage_error "extra argument '7' (after LENGTH COUNT)" 20 5 7
+usage_error "length given twice (--length and LENGTH)" -l 20 30
+usage_error "count given twice (--count and COUNT)" -c 2 20 30
+usage_error "invalid length '--help': a whole number from 1 to 512" -- --help
+usage_error "invalid length '-5': a whole number from 1 to 512" -- -5
+if [ "$windows" = 0 ]; then
+  usage_error "invalid UTF-8 in --custom at byte offset 1" --custom $'a\xffb'
+  usage_error "invalid UTF-8 in --custom at byte offset 3" --custom=$'\xc3\xa9x\xed\xa0\x80'
+fi
+
+# Settings that give no password: the reason, worded for the command line, status 1.
+empty="no characters to choose from; drop one of --no-digits, --no-lowercase, --no-uppercase, --no-symbols, or add --latin1, --emoji or --custom=TEXT"
+run 1 --no-digits --no-lowercase --no-uppercase --no-symbols && expect_stderr "pool empty" "velmora-cli: $empty"
+run 1 --no-dig --no-l --no-u --no-s -c 0 && expect_stderr "pool empty, count 0" "velmora-cli: $empty"
+run 1 --no-digits --no-lowercase --no-uppercase --no-symbols --custom " O0" &&
+  expect_stderr "custom look-alikes" "velmora-cli: $empty (the --custom characters are all white space or look-alikes, which --include-ambiguous keeps)"
+run 1 --include-ambiguous --no-digits --no-lowercase --no-uppercase --no-symbols --custom " " &&
+  expect_stderr "custom white space" "velmora-cli: $empty (the --custom characters are all white space)"
+run 1 --length 3 &&
+  expect_stderr "too short" "velmora-cli: a password with a character of each of the 4 selected sets needs --length=4 or more"
+
+# The ways of giving length and count.
+passwords 1 16
+passwords 1 20 --length=20
+passwords 1 20 --length 20
+passwords 1 20 -l 20
+passwords 1 20 -l20
+passwords 1 20 --len=20
+passwords 1 20 20
+passwords 3 20 20 3
+passwords 3 20 -c 3 -l 20
+passwords 3 9 --count=3 9
+passwords 3 9 9 --cou 3
+passwords 3 9 -c3 -- 9
+passwords 2 8 --no-symbols -- 8 2
+passwords 0 0 --count 0
+
+run 0 --help && [ ! -s "$tmp/err" ] || fail "--help: stderr"
+grep -q '^Usage: velmora-cli \[OPTION\]... \[LENGTH \[COUNT\]\]$' "$tmp/out" || fail "--help: no usage line"
+for flag in --length= --count= --no-digits --no-lowercase --no-uppercase --no-symbols --latin1 \
+  --emoji --include-ambiguous --custom= --readout --help --version; do
+  grep -q -- "$flag" "$tmp/out" || fail "--help does not mention $flag"
+done
+cp "$tmp/out" "$tmp/help"
+for args in -h --he "--length 3 --help"; do
   # shellcheck disable=SC2086
-  if run 2 $bad; then
-    [ ! -s "$tmp/out" ] || fail "$bad: stdout not empty"
-    grep -q '^Usage: velmora-cli' "$tmp/err" || fail "$bad: no usage on stderr"
-  fi
+  run 0 $args && { cmp -s "$tmp/out" "$tmp/help" || fail "$args: not the help"; }
+done
+for args in --version -V --vers; do
+  run 0 "$args" && { [ "$(cat "$tmp/out")" = "velmora-cli $version" ] || fail "$args: '$(cat "$tmp/out")'"; }
 done
 
-run 0 --help && grep -q '^Usage: velmora-cli' "$tmp/out" && [ ! -s "$tmp/err" ] || fail "--help"
-run 0 --version && grep -qE '^velmora-cli [0-9]+\.[0-9]+' "$tmp/out" || fail "--version"
+# Output that cannot be written: the reason and status 1, whatever was asked for; a reader that
+# goes away ends the program quietly.
+for args in "" "--count 3" --readout --help --version; do
+  # shellcheck disable=SC2086
+  for target in closed full; do
+    if [ "$target" = closed ]; then "${cli[@]}" $args >&- 2>"$tmp/err"; else "${cli[@]}" $args >/dev/full 2>"$tmp/err"; fi
+    status=$?
+    [ "$status" -eq 1 ] || fail "'$args' to a $target stdout exited $status"
+    grep -qx 'velmora-cli: write error: .*' "$tmp/err" || fail "'$args' to a $target stdout: stderr '$(cat "$tmp/err")'"
+    passed=$((passed + 1))
+  done
+done
+"${cli[@]}" --count 10000000 2>"$tmp/err" | head -n 1 >"$tmp/out"
+[ "$(grep -c '' "$tmp/out")" -eq 1 ] && [ ! -s "$tmp/err" ] || fail "broken pipe: stderr '$(cat "$tmp/err")'"
 
 # Defaults: one 16-character password led by a digit, lower, upper and symbol without look-alikes.
 if run 0; then
-  [ "$(wc -l <"$tmp/out")" -eq 1 ] || fail "default: not one line"
   grep -qxE '[347][a-km-npr-z][AC-FHJ-NP-RT-Y][!#$%&*+,.:;<=>?@^_~-][!#$%&*+,.:;<=>?@^_~3-47a-km-npr-zAC-FHJ-NP-RT-Y-]{12}' "$tmp/out" ||
     fail "default password has the wrong shape: $(tr -c '\n' x <"$tmp/out")"
-  [ ! -s "$tmp/err" ] || fail "default: stderr not empty"
 fi
 
 if run 0 --count 1000 --length 40 --no-symbols --no-uppercase --no-lowercase; then
@@ -59,10 +158,9 @@ if run 0 --count 3 --length 7 --no-digits --no-lowercase --no-uppercase --no-sym
   [ "$(grep -cxE '[ab]{7}' "$tmp/out")" -eq 3 ] || fail "custom ab: $(cat "$tmp/out")"
 fi
 
-if run 0 --length 512 --emoji --no-digits --no-lowercase --no-uppercase --no-symbols; then
-  chars=$(head -c -1 "$tmp/out" | LC_ALL=C.UTF-8 wc -m)
-  [ "$chars" = 512 ] || fail "emoji: $chars characters"
-fi
+passwords 2 512 --length 512 --count 2 --emoji --no-digits --no-lowercase --no-uppercase --no-symbols
+passwords 1 5 -l 5 --no-digits --no-lowercase --no-uppercase --no-symbols --custom "é€😀"
+grep -qxE '[é€😀]{5}' "$tmp/out" || fail "custom non-ASCII: $(cat "$tmp/out")"
 
 # --readout: the window's readout line for the same settings, also where generation fails.
 expect_readout() {  # EXPECTED_LINE ARGS...
@@ -76,13 +174,12 @@ expect_readout() {  # EXPECTED_LINE ARGS...
 expect_readout "Entropy: 96.7 bits • Pool: 66 • Strong"
 expect_readout "Entropy: 104.9 bits • Pool: 94 • Strong" --include-ambiguous
 expect_readout "Entropy: 18.1 bits • Pool: 66 • Weak" --length 3
+expect_readout "Entropy: 18.1 bits • Pool: 66 • Weak" 3
 expect_readout "Entropy: 0.0 bits • Pool: 0 • Weak" --no-digits --no-lowercase --no-uppercase --no-symbols
 expect_readout "Entropy: 112.0 bits • Pool: 2 • Excellent" --length 112 --custom ab \
   --no-digits --no-lowercase --no-uppercase --no-symbols
 expect_readout "Entropy: 3386.7 bits • Pool: 98 • Excellent" --length 512 --emoji \
   --no-digits --no-lowercase --no-uppercase --no-symbols
-
-run 0 --count 0 && { [ ! -s "$tmp/out" ] || fail "--count 0 printed something"; }
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

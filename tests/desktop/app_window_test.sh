@@ -13,6 +13,10 @@ xprop -id "$window" _NET_WM_NAME | grep -q '= "Velmora"$' || fail "_NET_WM_NAME 
 [ "$(window_size "$window")" = 800x600 ] || fail "client area is $(window_size "$window")"
 icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON)
 [ "$icon" = "_NET_WM_ICON=460,460" ] || fail "icon is $icon"
+# The application id, which desktops match with the desktop entry and its icon.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[ "$wm_class" = 'WM_CLASS(STRING) = "org.velmora.Velmora", "org.velmora.Velmora"' ] ||
+  fail "$wm_class"
 ! xprop -id "$window" WM_NORMAL_HINTS | grep -q 'maximum size' || fail "the window has a maximum size"
 
 # Shown only with the main view in it: the first screenshot already holds the rendered page.

@@ -63,6 +63,32 @@ TEST(GeneratePassword, ChecksRunInOrderAndConsumeNoRandomOutput) {
   }
 }
 
+TEST(PreparedGenerator, FailsAndDrawsExactlyAsGeneratePassword) {
+  const GeneratorSettings cases[] = {
+      basic(16),
+      basic(3),
+      {.length = 16},
+      {.length = 200, .use_latin1 = true, .use_emoji = true, .custom_chars = "xyz"},
+      {.length = 70, .use_digits = true, .use_symbols = true},
+  };
+  for (const auto& settings : cases) {
+    auto prepared = PreparedGenerator::prepare(settings);
+    auto one = testing::keyed_random(5);
+    auto many = testing::keyed_random(5);
+    for (int i = 0; i < 3; ++i) {
+      const auto expected = generate_password(settings, one);
+      if (auto* error = std::get_if<GenerateError>(&expected)) {
+        ASSERT_TRUE(std::holds_alternative<GenerateError>(prepared));
+        EXPECT_EQ(std::get<GenerateError>(prepared), *error);
+        break;
+      }
+      ASSERT_TRUE(std::holds_alternative<PreparedGenerator>(prepared));
+      EXPECT_EQ(std::get<PreparedGenerator>(prepared).generate(many),
+                std::get<std::string>(expected));
+    }
+  }
+}
+
 TEST(GeneratePassword, StatusTexts) {
   EXPECT_EQ(status_text({GenerateError::PoolEmpty}),
             "Character pool is empty \u2014 enable at least one set or add custom characters.");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace velmora::text {
 namespace {
 
@@ -33,6 +36,22 @@ TEST(Utf8, DecodesValidAndReplacesEachMaximalInvalidSubpart) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_utf8(c.bytes), c.expected) << c.name;
+  }
+}
+
+TEST(Utf8, FirstInvalidByteOffset) {
+  const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+      {"", std::nullopt},
+      {"a\xC3\xA9\xF0\x9F\x91\x8D", std::nullopt},
+      {"\x80", 0},
+      {"ab\xFF", 2},
+      {"a\xC3\xA9\xE2\x80", 3},         // truncated at the end
+      {"\xC3\xA9\xED\xA0\x80z", 2},     // a surrogate
+      {"abc\xC0\xAF", 3},               // overlong
+      {"\xF4\x8F\xBF\xBF\xF4\x90", 4},  // past U+10FFFF
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(first_invalid_utf8(bytes), expected) << testing::PrintToString(bytes);
   }
 }
 

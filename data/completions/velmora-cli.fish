@@ -1,0 +1,15 @@
+# fish completion for velmora-cli
+complete -c velmora-cli -f
+complete -c velmora-cli -s l -l length -x -d 'Characters per password, 1 to 512'
+complete -c velmora-cli -s c -l count -x -d 'Number of passwords'
+complete -c velmora-cli -l no-digits -d 'Leave out 0-9'
+complete -c velmora-cli -l no-lowercase -d 'Leave out a-z'
+complete -c velmora-cli -l no-uppercase -d 'Leave out A-Z'
+complete -c velmora-cli -l no-symbols -d 'Leave out ASCII symbols'
+complete -c velmora-cli -l latin1 -d 'Add the Latin-1 supplement'
+complete -c velmora-cli -l emoji -d 'Add the emoji pack'
+complete -c velmora-cli -l include-ambiguous -d 'Keep look-alike characters such as O/0 and l/1'
+complete -c velmora-cli -l custom -x -d 'Add the characters of TEXT'
+complete -c velmora-cli -l readout -d 'Print the entropy, pool size and strength line instead'
+complete -c velmora-cli -s h -l help -d 'Show the help and exit'
+complete -c velmora-cli -s V -l version -d 'Show the version and exit'
