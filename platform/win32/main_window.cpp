@@ -48,21 +48,16 @@ bool system_uses_dark_theme() {
 
 HICON make_icon(const std::vector<std::uint8_t>& rgba, int size) {
   if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) return nullptr;
-  BITMAPV5HEADER header{};
-  header.bV5Size = sizeof header;
-  header.bV5Width = size;
-  header.bV5Height = -size;  // top-down rows, as given
-  header.bV5Planes = 1;
-  header.bV5BitCount = 32;
-  header.bV5Compression = BI_BITFIELDS;
-  header.bV5RedMask = 0x00FF0000;
-  header.bV5GreenMask = 0x0000FF00;
-  header.bV5BlueMask = 0x000000FF;
-  header.bV5AlphaMask = 0xFF000000;
+  BITMAPINFO header{};
+  header.bmiHeader.biSize = sizeof header.bmiHeader;
+  header.bmiHeader.biWidth = size;
+  header.bmiHeader.biHeight = -size;  // top-down rows, as given
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;  // BGRA; an icon uses the fourth byte as alpha
+  header.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   const HDC screen = ::GetDC(nullptr);
-  const HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                            DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP colour = ::CreateDIBSection(screen, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
   ::ReleaseDC(nullptr, screen);
   if (colour == nullptr) return nullptr;
   auto* pixel = static_cast<std::uint8_t*>(bits);

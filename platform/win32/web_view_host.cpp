@@ -4,7 +4,6 @@
 
 #include <objbase.h>
 #include <ole2.h>
-#include <shlwapi.h>
 #include <windows.h>
 
 #include <atomic>
@@ -449,10 +448,14 @@ class Host final : public WindowListener {
     }
     const std::string uri = to_utf8(take_task_memory(raw));
     const SchemeResponse reply = respond_to_scheme_request(uri, document_);
-    // A stream with its own copy of the body (its one reference is ours).
-    IStream* body = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(reply.body.data()),
-                                        static_cast<UINT>(reply.body.size()));
-    const ComPtr<IStream> content = ComPtr<IStream>::adopt(body);
+    // A stream with its own copy of the body, read from the start.
+    ComPtr<IStream> content;
+    if (!check(::CreateStreamOnHGlobal(nullptr, TRUE, content.put()), "answering a request")) {
+      return;
+    }
+    ULONG written = 0;
+    content->Write(reply.body.data(), static_cast<ULONG>(reply.body.size()), &written);
+    content->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
     const std::wstring headers = L"Content-Type: " + to_utf16(reply.content_type) +
                                  L"\r\nContent-Security-Policy: " +
                                  to_utf16(CONTENT_SECURITY_POLICY);

@@ -34,7 +34,9 @@ std::optional<ChildProcess> ChildProcess::start(std::wstring_view program,
   ::SetHandleInformation(child.input_, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(child.output_, HANDLE_FLAG_INHERIT, 0);
 
-  const std::wstring path = folder_of_this_executable() + std::wstring(program);
+  const bool absolute = program.size() > 2 && program[1] == L':';
+  const std::wstring path =
+      absolute ? std::wstring(program) : folder_of_this_executable() + std::wstring(program);
   std::wstring command_line = L"\"" + path + L"\" " + std::wstring(arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -8,11 +8,14 @@
 
 namespace velmora::test {
 
-// A helper program beside the test executable, started with pipes on its stdin and stdout so
-// the test can talk to it line by line. Ended on destruction if it is still running.
+// A helper program beside the test executable (or at an absolute path), started with pipes on
+// its stdin and stdout so the test can talk to it line by line. Ended on destruction if it is
+// still running.
 class ChildProcess {
  public:
   static std::optional<ChildProcess> start(std::wstring_view program, std::wstring_view arguments);
+
+  DWORD id() const { return ::GetProcessId(process_); }
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
