@@ -96,6 +96,25 @@ std::optional<std::string> ChildProcess::read_line() {
   }
 }
 
+std::optional<std::string> ChildProcess::read_line(DWORD timeout_ms) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+  // Reads only what the pipe holds, so that a line that never comes cannot block the test.
+  while (buffered_.find('\n') == std::string::npos) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr)) break;  // ended
+    if (available == 0) {
+      if (::GetTickCount64() > deadline) return std::nullopt;
+      ::Sleep(10);
+      continue;
+    }
+    std::string chunk(available, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(output_, chunk.data(), available, &got, nullptr) || got == 0) break;
+    buffered_.append(chunk, 0, got);
+  }
+  return read_line();
+}
+
 std::string ChildProcess::read_all() {
   char chunk[4096];
   DWORD got = 0;

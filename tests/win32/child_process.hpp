@@ -25,6 +25,8 @@ class ChildProcess {
   void close_input();
   // One line without its end; nullopt at the end of the output.
   std::optional<std::string> read_line();
+  // The same, or nullopt when no whole line came within `timeout_ms`.
+  std::optional<std::string> read_line(DWORD timeout_ms);
   // Everything up to the end of the output.
   std::string read_all();
   // The exit code, or nullopt (and the process ended) when it did not exit in time.

@@ -167,12 +167,12 @@ class App {
   // every line of the fake's).
   std::string expect(std::string_view what) {
     const std::string prefix = "fake: " + std::string(what);
-    while (const auto line = process_->read_line()) {
+    while (const auto line = process_->read_line(TIMEOUT_MS)) {
       const bool from_fake = line->rfind("fake: ", 0) == 0;
       lines_.push_back(from_fake ? line->substr(6) : *line);
       if (line->rfind(prefix, 0) == 0) return lines_.back();
     }
-    ADD_FAILURE() << "the output ended before \"" << prefix << "\"";
+    ADD_FAILURE() << "no \"" << prefix << "\" before the output ended or went quiet";
     return {};
   }
 
@@ -350,7 +350,8 @@ TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted)
   EXPECT_EQ(::GetForegroundWindow(), window);
   EXPECT_EQ(client_size(window).cx, 800);
   EXPECT_EQ(client_size(window).cy, 600);
-  app.expect("MoveFocus 0");  // keys go to the page
+  app.sync();
+  EXPECT_GE(position(app.lines(), "MoveFocus 0"), 0);  // keys go to the page
 
   app.close(window);
   EXPECT_FALSE(::IsWindow(window));
