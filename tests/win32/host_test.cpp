@@ -651,6 +651,25 @@ TEST(WindowIcon, TheDefaultPictureAs460By460IsTheWindowsSmallIconOnly) {
   EXPECT_EQ(::SendMessageW(window->handle(), WM_GETICON, ICON_BIG, 0), 0);
 }
 
+TEST(FrameTheme, FollowsTheAppsThemeOfTheSystem) {
+  constexpr wchar_t KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+            ERROR_SUCCESS);
+  const auto set = [key](DWORD light) {
+    ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light),
+                     sizeof light);
+  };
+  set(0);
+  EXPECT_TRUE(system_uses_dark_theme());
+  set(1);
+  EXPECT_FALSE(system_uses_dark_theme());
+  ::RegDeleteValueW(key, L"AppsUseLightTheme");
+  EXPECT_FALSE(system_uses_dark_theme());  // systems before the setting: light
+  ::RegCloseKey(key);
+}
+
 TEST(UserDataFolder, LocalApplicationDataUnlessTheVariableNamesAnother) {
   {
     const ScopedVariable unset(L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
