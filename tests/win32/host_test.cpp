@@ -192,6 +192,8 @@ class App {
   const std::vector<std::string>& lines() const { return lines_; }
 
   std::optional<DWORD> wait() { return process_->wait(TIMEOUT_MS); }
+  // What the process wrote after the last line read, once it has ended.
+  std::string rest() { return process_->read_all(); }
 
   // Up to the web view's creation; returns the main window.
   HWND until_navigation() {
@@ -403,6 +405,7 @@ TEST_F(Host, GenerateAndCopyPutsTheShownPasswordOnTheClipboard) {
   const std::wstring copied = clipboard_text();
   ASSERT_EQ(copied.size(), 16u) << std::string(copied.begin(), copied.end());
   EXPECT_EQ(std::string(copied.begin(), copied.end()), shown);
+  const std::string password = shown;
   // One digit, lower-case and upper-case letter and symbol in front, then the whole pool; no
   // look-alikes, all printable ASCII.
   EXPECT_TRUE(std::iswdigit(copied[0]));
@@ -415,6 +418,12 @@ TEST_F(Host, GenerateAndCopyPutsTheShownPasswordOnTheClipboard) {
         << static_cast<char>(c);
   }
   app.close(window);
+  // The program's own output (all but the fake's report of the scripts) never holds it.
+  std::string own = app.rest();
+  for (const auto& line : app.lines()) {
+    if (line.rfind("ExecuteScript ", 0) != 0) own += line + "\n";
+  }
+  EXPECT_EQ(own.find(password), std::string::npos);
 }
 
 TEST_F(Host, At150PercentTheClientAreaIs1200By900AndFollowsDpiChanges) {
@@ -475,6 +484,10 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
   EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
             std::wstring::npos);
   EXPECT_EQ(status, 1u);
+  // The host's own diagnostic, as a log line on standard output.
+  const std::string output = app.rest();
+  EXPECT_NE(output.find("Z WARNING webview: no WebView2 runtime found\r\n"), std::string::npos)
+      << output;
 }
 
 TEST_F(Host, ARuntimeThatFailsToStartIsTheSameAsNone) {
