@@ -1,7 +1,9 @@
 #include "platform/win32/main_window.hpp"
 
 #include <string>
+#include <string_view>
 
+#include "platform/default_icon.hpp"
 #include "platform/win32/system_function.hpp"
 #include "platform/win32/utf16.hpp"
 
@@ -11,6 +13,8 @@ namespace {
 constexpr wchar_t CLASS_NAME[] = L"VelmoraMainWindow";
 constexpr DWORD EX_STYLE = 0;
 constexpr UINT BASE_DPI = USER_DEFAULT_SCREEN_DPI;
+constexpr UINT POSTED_TO_LISTENER = WM_APP + 1;
+constexpr DWORD USE_IMMERSIVE_DARK_MODE = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE, Windows 10 20H1+
 
 DWORD style_for(const WindowSettings& settings) {
   return settings.resizable ? WS_OVERLAPPEDWINDOW
@@ -32,6 +36,48 @@ SIZE window_size_for(SIZE client, DWORD style, UINT dpi) {
 }
 
 }  // namespace
+
+bool system_uses_dark_theme() {
+  DWORD light = 1;
+  DWORD size = sizeof light;
+  const LSTATUS read = ::RegGetValueW(
+      HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+  return read == ERROR_SUCCESS && light == 0;
+}
+
+HICON make_icon(const std::vector<std::uint8_t>& rgba, int size) {
+  if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) return nullptr;
+  BITMAPINFO header{};
+  header.bmiHeader.biSize = sizeof header.bmiHeader;
+  header.bmiHeader.biWidth = size;
+  header.bmiHeader.biHeight = -size;  // top-down rows, as given
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;  // BGRA; an icon uses the fourth byte as alpha
+  header.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const HDC screen = ::GetDC(nullptr);
+  const HBITMAP colour = ::CreateDIBSection(screen, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  if (colour == nullptr) return nullptr;
+  auto* pixel = static_cast<std::uint8_t*>(bits);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {  // RGBA to the DIB's BGRA
+    pixel[i] = rgba[i + 2];
+    pixel[i + 1] = rgba[i + 1];
+    pixel[i + 2] = rgba[i];
+    pixel[i + 3] = rgba[i + 3];
+  }
+  // With an alpha channel the mask is unused, but the icon needs one.
+  const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = colour;
+  info.hbmMask = mask;
+  const HICON icon = mask != nullptr ? ::CreateIconIndirect(&info) : nullptr;
+  ::DeleteObject(colour);
+  if (mask != nullptr) ::DeleteObject(mask);
+  return icon;
+}
 
 SIZE scale_for_dpi(int width_dip, int height_dip, UINT dpi) {
   const int scale = static_cast<int>(dpi);
@@ -56,7 +102,8 @@ UINT primary_monitor_dpi() {
   return dpi > 0 ? static_cast<UINT>(dpi) : BASE_DPI;
 }
 
-std::unique_ptr<MainWindow> MainWindow::create(const WindowSettings& settings) {
+std::unique_ptr<MainWindow> MainWindow::create(const WindowSettings& settings,
+                                               WindowListener* listener) {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   // No icon, menu or background brush: the web view paints the whole client area.
   static const ATOM window_class = [instance] {
@@ -77,16 +124,39 @@ std::unique_ptr<MainWindow> MainWindow::create(const WindowSettings& settings) {
   const std::wstring title = to_utf16(settings.title);
 
   std::unique_ptr<MainWindow> main_window(new MainWindow());
+  main_window->listener_ = listener;
   // WM_NCCREATE ties the window to main_window; without WS_VISIBLE it stays hidden.
   const HWND window =
       ::CreateWindowExW(EX_STYLE, CLASS_NAME, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                         outer.cx, outer.cy, nullptr, nullptr, instance, main_window.get());
   if (window == nullptr) return nullptr;
+  // Only the small icon: the executable carries none, and no large one is set.
+  main_window->icon_ = make_icon(default_icon_rgba(), DEFAULT_ICON_SIZE);
+  if (main_window->icon_ != nullptr) {
+    ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(main_window->icon_));
+  }
+  main_window->apply_theme();
   return main_window;
 }
 
 MainWindow::~MainWindow() {
+  listener_ = nullptr;
   if (window_ != nullptr) ::DestroyWindow(window_);
+  if (icon_ != nullptr) ::DestroyIcon(icon_);
+}
+
+void MainWindow::post_to_listener(WPARAM what) {
+  if (window_ != nullptr) ::PostMessageW(window_, POSTED_TO_LISTENER, what, 0);
+}
+
+void MainWindow::apply_theme() {
+  using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+  static const auto set_attribute =
+      find_system_function<SetAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
+  if (set_attribute == nullptr || window_ == nullptr) return;
+  const BOOL dark = system_uses_dark_theme() ? TRUE : FALSE;
+  // Older systems refuse the attribute and keep the light frame.
+  set_attribute(window_, USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark);
 }
 
 void MainWindow::show() {
@@ -105,6 +175,10 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
       break;
     }
     case WM_DESTROY:
+      if (auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+          self != nullptr && self->listener_ != nullptr) {
+        self->listener_->on_destroying();
+      }
       // The only window: closing it ends the loop and the process with status 0.
       ::PostQuitMessage(0);
       return 0;
@@ -114,6 +188,41 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       }
       break;
+    default:
+      break;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  WindowListener* listener = self != nullptr ? self->listener_ : nullptr;
+  switch (message) {
+    case WM_SIZE:
+      if (listener != nullptr) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        listener->on_client_resized(client);
+      }
+      return 0;
+    case WM_MOVE:
+      if (listener != nullptr) listener->on_moved();
+      return 0;
+    case WM_SETFOCUS:
+      if (listener != nullptr) listener->on_focused();
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      if (self != nullptr && lparam != 0 &&
+          std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
+        self->apply_theme();
+      }
+      break;
+    case POSTED_TO_LISTENER:
+      if (listener != nullptr) listener->on_posted(wparam);
+      return 0;
     default:
       break;
   }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/launch_config.hpp"
 
@@ -15,14 +17,38 @@ SIZE scale_for_dpi(int width_dip, int height_dip, UINT dpi);
 // The DPI of the primary monitor, the one that holds the screen origin.
 UINT primary_monitor_dpi();
 
-// The process's one window. The web view fills its client area and talks to a webui::Session;
-// it attaches here once the WebView2 SDK is part of the build.
+// True when the user's apps use the dark theme (Settings, Personalisation, Colours).
+bool system_uses_dark_theme();
+
+// A small (title-bar) icon from `size` x `size` pixels of straight-alpha RGBA, rows top to
+// bottom; null when the system refused.
+HICON make_icon(const std::vector<std::uint8_t>& rgba, int size);
+
+// What the window tells the web view that fills it. Called on the window's thread.
+class WindowListener {
+ public:
+  virtual void on_client_resized(const RECT& client) = 0;
+  virtual void on_moved() = 0;
+  virtual void on_focused() = 0;
+  // The window is going: the web view is destroyed with it, at once.
+  virtual void on_destroying() = 0;
+  // What post_to_listener sent, from the message loop.
+  virtual void on_posted(WPARAM what) = 0;
+
+ protected:
+  ~WindowListener() = default;
+};
+
+// The process's one window; the web view fills its client area.
 class MainWindow {
  public:
   // Creates the window hidden, at a position the system chooses, with the standard frame, the
-  // settings' title, no menu and a client area of the settings' size scaled for the primary
-  // monitor. Null when the system refused; call declare_dpi_awareness first.
-  static std::unique_ptr<MainWindow> create(const WindowSettings& settings);
+  // settings' title, no menu, the default icon as its small icon, a frame in the system's light
+  // or dark theme, and a client area of the settings' size scaled for the primary monitor. It
+  // follows DPI changes with the size the system suggests. Null when the system refused; call
+  // declare_dpi_awareness first.
+  static std::unique_ptr<MainWindow> create(const WindowSettings& settings,
+                                            WindowListener* listener = nullptr);
 
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -34,11 +60,17 @@ class MainWindow {
   // Shows and activates the window; the host calls it once the first render is in the page.
   void show();
 
+  // Hands `what` to the listener from the message loop, outside whatever runs now.
+  void post_to_listener(WPARAM what);
+
  private:
   MainWindow() = default;
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void apply_theme();
 
   HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  WindowListener* listener_ = nullptr;
 };
 
 // Runs the calling thread's message loop until the main window has been closed; returns the

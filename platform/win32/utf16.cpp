@@ -16,4 +16,15 @@ std::wstring to_utf16(std::string_view utf8) {
   return wide;
 }
 
+std::string to_utf8(std::wstring_view utf16) {
+  if (utf16.empty() || utf16.size() > static_cast<std::size_t>(INT_MAX)) return {};
+  const int units = static_cast<int>(utf16.size());
+  const int bytes =
+      ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), units, narrow.data(), bytes, nullptr, nullptr);
+  return narrow;
+}
+
 }  // namespace velmora::platform::win32

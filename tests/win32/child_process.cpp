@@ -34,7 +34,9 @@ std::optional<ChildProcess> ChildProcess::start(std::wstring_view program,
   ::SetHandleInformation(child.input_, HANDLE_FLAG_INHERIT, 0);
   ::SetHandleInformation(child.output_, HANDLE_FLAG_INHERIT, 0);
 
-  const std::wstring path = folder_of_this_executable() + std::wstring(program);
+  const bool absolute = program.size() > 2 && program[1] == L':';
+  const std::wstring path =
+      absolute ? std::wstring(program) : folder_of_this_executable() + std::wstring(program);
   std::wstring command_line = L"\"" + path + L"\" " + std::wstring(arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -92,6 +94,25 @@ std::optional<std::string> ChildProcess::read_line() {
     if (!::ReadFile(output_, chunk, sizeof chunk, &got, nullptr) || got == 0) return std::nullopt;
     buffered_.append(chunk, got);
   }
+}
+
+std::optional<std::string> ChildProcess::read_line(DWORD timeout_ms) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+  // Reads only what the pipe holds, so that a line that never comes cannot block the test.
+  while (buffered_.find('\n') == std::string::npos) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr)) break;  // ended
+    if (available == 0) {
+      if (::GetTickCount64() > deadline) return std::nullopt;
+      ::Sleep(10);
+      continue;
+    }
+    std::string chunk(available, '\0');
+    DWORD got = 0;
+    if (!::ReadFile(output_, chunk.data(), available, &got, nullptr) || got == 0) break;
+    buffered_.append(chunk, 0, got);
+  }
+  return read_line();
 }
 
 std::string ChildProcess::read_all() {

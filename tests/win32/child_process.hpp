@@ -8,11 +8,14 @@
 
 namespace velmora::test {
 
-// A helper program beside the test executable, started with pipes on its stdin and stdout so
-// the test can talk to it line by line. Ended on destruction if it is still running.
+// A helper program beside the test executable (or at an absolute path), started with pipes on
+// its stdin and stdout so the test can talk to it line by line. Ended on destruction if it is
+// still running.
 class ChildProcess {
  public:
   static std::optional<ChildProcess> start(std::wstring_view program, std::wstring_view arguments);
+
+  DWORD id() const { return ::GetProcessId(process_); }
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;
@@ -22,6 +25,8 @@ class ChildProcess {
   void close_input();
   // One line without its end; nullopt at the end of the output.
   std::optional<std::string> read_line();
+  // The same, or nullopt when no whole line came within `timeout_ms`.
+  std::optional<std::string> read_line(DWORD timeout_ms);
   // Everything up to the end of the output.
   std::string read_all();
   // The exit code, or nullopt (and the process ended) when it did not exit in time.

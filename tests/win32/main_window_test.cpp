@@ -9,6 +9,7 @@
 
 #include "child_process.hpp"
 #include "platform/win32/dpi_awareness.hpp"
+#include "screen_dpi.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -26,40 +27,6 @@ std::wstring title(HWND window) {
   const int length = ::GetWindowTextW(window, text, 64);
   return std::wstring(text, static_cast<std::size_t>(length));
 }
-
-// Sets the display scale that processes started from now on see (wine reads it at process
-// start); the previous setting comes back on destruction.
-class ScreenDpi {
- public:
-  explicit ScreenDpi(DWORD dpi) {
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
-                      nullptr);
-    DWORD size = sizeof previous_;
-    had_previous_ = ::RegQueryValueExW(key_, VALUE, nullptr, nullptr,
-                                       reinterpret_cast<BYTE*>(&previous_), &size) == ERROR_SUCCESS;
-    set(dpi);
-  }
-  ~ScreenDpi() {
-    if (had_previous_) {
-      set(previous_);
-    } else {
-      ::RegDeleteValueW(key_, VALUE);
-    }
-    ::RegCloseKey(key_);
-  }
-  ScreenDpi(const ScreenDpi&) = delete;
-  ScreenDpi& operator=(const ScreenDpi&) = delete;
-
- private:
-  static constexpr wchar_t KEY[] = L"Control Panel\\Desktop";
-  static constexpr wchar_t VALUE[] = L"LogPixels";
-  void set(DWORD dpi) {
-    ::RegSetValueExW(key_, VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-  }
-  HKEY key_ = nullptr;
-  DWORD previous_ = 0;
-  bool had_previous_ = false;
-};
 
 // Starts the window app, checks the window through its life and closes it.
 void check_window_app(SIZE expected_client, bool resizable = true) {
@@ -112,12 +79,12 @@ TEST_F(MainWindowApp, OpensHiddenShowsOnRequestAndExitsZeroWhenClosed) {
 }
 
 TEST_F(MainWindowApp, ClientAreaIs1200By900At150Percent) {
-  const ScreenDpi at_150_percent(144);
+  const test::ScreenDpi at_150_percent(144);
   check_window_app(SIZE{1200, 900});
 }
 
 TEST_F(MainWindowApp, NotResizableWhenTheSettingsSaySo) {
-  const ScreenDpi at_100_percent(96);
+  const test::ScreenDpi at_100_percent(96);
   check_window_app(SIZE{800, 600}, false);
 }
 

@@ -1,0 +1,64 @@
+#include "platform/win32/log_sink.hpp"
+
+#include <atomic>
+#include <cstdio>
+
+namespace velmora::platform::win32 {
+namespace {
+
+std::atomic<HANDLE> output{nullptr};
+
+const char* level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "INFO";
+    case LogLevel::Warning:
+      return "WARNING";
+    case LogLevel::Error:
+      return "ERROR";
+    case LogLevel::Debug:
+      break;
+  }
+  return nullptr;
+}
+
+void write_or_drop(const std::string& line) {
+  const HANDLE handle = output.load();
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  // A failed or short write (a closed pipe, no console) is dropped without a retry.
+  ::WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void install_log_sink() {
+  output.store(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+std::string format_log_line(LogLevel level, std::string_view domain, std::string_view message,
+                            const SYSTEMTIME& utc) {
+  const char* name = level_name(level);
+  if (name == nullptr) return {};
+  char time[32];
+  std::snprintf(time, sizeof time, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", utc.wYear, utc.wMonth,
+                utc.wDay, utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds);
+  std::string line = std::string(time) + " " + name + " ";
+  line.append(domain).append(": ").append(message).append("\r\n");
+  return line;
+}
+
+void log(LogLevel level, std::string_view domain, std::string_view message) {
+  SYSTEMTIME now{};
+  ::GetSystemTime(&now);
+  const std::string line = format_log_line(level, domain, message, now);
+  if (!line.empty()) write_or_drop(line);
+}
+
+void log_failure(std::string_view domain, std::string_view what, HRESULT result) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+  log(LogLevel::Warning, domain, std::string(what) + " failed: " + code);
+}
+
+}  // namespace velmora::platform::win32

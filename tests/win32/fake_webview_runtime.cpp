@@ -1,0 +1,687 @@
+// A fake WebView2 runtime for the host's tests under wine: a DLL with the loader's entry point
+// (installed as WebView2Loader.dll beside the program) and the installed runtime's (installed as
+// EBWebView\x64\EmbeddedBrowserWebView.dll of a runtime folder). It implements the runtime side
+// of the interfaces the host calls, reports every call as a "fake: ..." line on the process's
+// standard output and takes commands, one per line, on its standard input, with which the test
+// plays the page and the runtime:
+//   message TEXT               the page posts TEXT
+//   navigate URI               the page starts a navigation
+//   newwindow URI              the page asks for a new window
+//   request URI                the page requests URI
+//   settings                   report every setting as the fake holds it
+//   fail KIND                  a runtime process of that kind failed
+//   dpi DPI L T R B            the window moved to a monitor of DPI, with that suggested rect
+//   ping                       answers "pong" once everything before it has run
+// VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail.
+#include <windows.h>
+
+#include <cwchar>
+#include <deque>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/win32/com.hpp"
+#include "platform/win32/webview2.hpp"
+
+namespace {
+
+using namespace velmora::platform::win32;
+using namespace velmora::platform::win32::wv2;
+
+std::string narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int units = static_cast<int>(wide.size());
+  const int bytes =
+      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, text.data(), bytes, nullptr, nullptr);
+  return text;
+}
+
+std::wstring widen(std::string_view text) {
+  if (text.empty()) return {};
+  const int bytes = static_cast<int>(text.size());
+  const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), bytes, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), bytes, wide.data(), units);
+  return wide;
+}
+
+std::string quoted(const wchar_t* text) {
+  if (text == nullptr) return "null";
+  return nlohmann::json(narrow(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void report(const std::string& line) {
+  const std::string text = "fake: " + line + "\n";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+}
+
+HRESULT unexpected(const char* name) {
+  report(std::string("unexpected ") + name);
+  return E_NOTIMPL;
+}
+
+// ---- The main thread: commands from stdin and deferred callbacks ---------------------------
+
+constexpr UINT COMMAND = WM_APP + 10;
+constexpr UINT DEFERRED = WM_APP + 11;
+HWND messages = nullptr;
+std::deque<std::function<void()>> deferred;
+void run_command(const std::string& line);
+
+// Completion handlers run later on the main thread, as the runtime's do.
+void later(std::function<void()> task) {
+  deferred.push_back(std::move(task));
+  ::PostMessageW(messages, DEFERRED, 0, 0);
+}
+
+LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == COMMAND) {
+    auto* line = reinterpret_cast<std::string*>(lparam);
+    run_command(*line);
+    delete line;
+    return 0;
+  }
+  if (message == DEFERRED && !deferred.empty()) {
+    auto task = std::move(deferred.front());
+    deferred.pop_front();
+    task();
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wparam, lparam);
+}
+
+DWORD WINAPI read_commands(void*) {
+  std::string buffered;
+  char chunk[512];
+  DWORD got = 0;
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &got, nullptr) &&
+         got != 0) {
+    buffered.append(chunk, got);
+    for (auto end = buffered.find('\n'); end != std::string::npos; end = buffered.find('\n')) {
+      std::string line = buffered.substr(0, end);
+      buffered.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ::PostMessageW(messages, COMMAND, 0, reinterpret_cast<LPARAM>(new std::string(line)));
+    }
+  }
+  return 0;
+}
+
+void start_main_thread_queue() {
+  if (messages != nullptr) return;
+  WNDCLASSEXW description{};
+  description.cbSize = sizeof description;
+  description.lpfnWndProc = message_procedure;
+  description.hInstance = ::GetModuleHandleW(nullptr);
+  description.lpszClassName = L"VelmoraFakeWebView";
+  ::RegisterClassExW(&description);
+  messages = ::CreateWindowExW(0, description.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, description.hInstance, nullptr);
+  ::CloseHandle(::CreateThread(nullptr, 0, read_commands, nullptr, 0, nullptr));
+}
+
+// ---- Runtime objects ------------------------------------------------------------------------
+
+#define FAKE_UNEXPECTED(slot, name, ...)                 \
+  HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) override { \
+    return unexpected(#name);                            \
+  }
+
+struct ControllerBase : ComObject<ICoreWebView2Controller> {
+  VELMORA_WV2_CONTROLLER(FAKE_UNEXPECTED)
+};
+struct WebViewBase : ComObject<ICoreWebView2> {
+  VELMORA_WV2_WEBVIEW(FAKE_UNEXPECTED)
+};
+struct EnvironmentBase : ComObject<ICoreWebView2Environment> {
+  VELMORA_WV2_ENVIRONMENT(FAKE_UNEXPECTED)
+};
+
+// Every BOOL setting, with the runtime's default.
+#define FAKE_SETTINGS(X)                    \
+  X(IsScriptEnabled, TRUE)                  \
+  X(IsWebMessageEnabled, TRUE)              \
+  X(AreDefaultScriptDialogsEnabled, TRUE)   \
+  X(IsStatusBarEnabled, TRUE)               \
+  X(AreDevToolsEnabled, TRUE)               \
+  X(AreDefaultContextMenusEnabled, TRUE)    \
+  X(AreHostObjectsAllowed, TRUE)            \
+  X(IsZoomControlEnabled, TRUE)             \
+  X(IsBuiltInErrorPageEnabled, TRUE)        \
+  X(AreBrowserAcceleratorKeysEnabled, TRUE) \
+  X(IsPasswordAutosaveEnabled, FALSE)       \
+  X(IsGeneralAutofillEnabled, TRUE)         \
+  X(IsPinchZoomEnabled, TRUE)               \
+  X(IsSwipeNavigationEnabled, TRUE)
+
+class Settings final : public ComObject<ICoreWebView2Settings6> {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    for (const IID* chain :
+         {&IID_ICoreWebView2Settings, &IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3,
+          &IID_ICoreWebView2Settings4, &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6}) {
+      if (IsEqualIID(iid, *chain)) {
+        *object = static_cast<ICoreWebView2Settings6*>(this);
+        AddRef();
+        return S_OK;
+      }
+    }
+    return ComObject::QueryInterface(iid, object);
+  }
+
+#define FAKE_SETTING(Name, initial)                              \
+  HRESULT STDMETHODCALLTYPE get_##Name(BOOL* value) override {   \
+    *value = values_.at(#Name);                                  \
+    return S_OK;                                                 \
+  }                                                              \
+  HRESULT STDMETHODCALLTYPE put_##Name(BOOL value) override {    \
+    values_[#Name] = value;                                      \
+    report(std::string("put_" #Name " ") + (value ? "1" : "0")); \
+    return S_OK;                                                 \
+  }
+  FAKE_SETTINGS(FAKE_SETTING)
+#undef FAKE_SETTING
+  HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR*) override {
+    return unexpected("get_UserAgent");
+  }
+  HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR) override {
+    return unexpected("put_UserAgent");
+  }
+
+  // Read back through the interface, as a host would see them.
+  std::string describe() {
+    std::string line = "settings";
+#define FAKE_READ(Name, initial)                                    \
+  {                                                                 \
+    BOOL value = 2;                                                 \
+    static_cast<ICoreWebView2Settings6*>(this)->get_##Name(&value); \
+    line += " " #Name "=" + std::to_string(value);                  \
+  }
+    FAKE_SETTINGS(FAKE_READ)
+#undef FAKE_READ
+    return line;
+  }
+
+ private:
+  std::map<std::string, BOOL> values_ = {
+#define FAKE_INITIAL(Name, initial) {#Name, initial},
+      FAKE_SETTINGS(FAKE_INITIAL)
+#undef FAKE_INITIAL
+  };
+};
+
+class Response final : public ComObject<ICoreWebView2WebResourceResponse> {
+ public:
+  Response(IStream* content, int status, LPCWSTR reason, LPCWSTR headers)
+      : content_(ComPtr<IStream>::share(content)),
+        status_(status),
+        reason_(reason != nullptr ? reason : L""),
+        headers_(headers != nullptr ? headers : L"") {}
+
+  std::string describe() const {
+    std::string body;
+    if (content_) {
+      LARGE_INTEGER start{};
+      content_->Seek(start, STREAM_SEEK_SET, nullptr);
+      char chunk[4096];
+      ULONG got = 0;
+      while (SUCCEEDED(content_->Read(chunk, sizeof chunk, &got)) && got != 0) {
+        body.append(chunk, got);
+      }
+    }
+    const nlohmann::json response = {{"status", status_},
+                                     {"reason", narrow(reason_)},
+                                     {"headers", narrow(headers_)},
+                                     {"body", body}};
+    return "response " + response.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+
+ private:
+  ComPtr<IStream> content_;
+  int status_;
+  std::wstring reason_;
+  std::wstring headers_;
+};
+
+class Request final : public ComObject<ICoreWebView2WebResourceRequest> {
+ public:
+  explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = task_memory_copy(uri_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring uri_;
+};
+
+class ResourceArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+ public:
+  explicit ResourceArgs(std::wstring uri)
+      : request_(ComPtr<ICoreWebView2WebResourceRequest>::adopt(new Request(std::move(uri)))) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    *request = request_.get();
+    request_->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse**) override {
+    return unexpected("get_Response");
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    response_ = ComPtr<ICoreWebView2WebResourceResponse>::share(response);
+    return S_OK;
+  }
+  std::string describe() const {
+    return response_ ? static_cast<Response*>(response_.get())->describe() : "response none";
+  }
+
+ private:
+  ComPtr<ICoreWebView2WebResourceRequest> request_;
+  ComPtr<ICoreWebView2WebResourceResponse> response_;
+};
+
+class NavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+ public:
+  explicit NavigationArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = task_memory_copy(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = TRUE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
+    *value = FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override {
+    return unexpected("get_RequestHeaders");
+  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+    *cancel = cancel_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancel_ = cancel;
+    return S_OK;
+  }
+  BOOL cancel_ = FALSE;
+
+ private:
+  std::wstring uri_;
+};
+
+class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+ public:
+  explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    *uri = task_memory_copy(uri_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override {
+    return unexpected("put_NewWindow");
+  }
+  HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override {
+    *window = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled_ = FALSE;
+
+ private:
+  std::wstring uri_;
+};
+
+class MessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+ public:
+  explicit MessageArgs(std::wstring text) : text_(std::move(text)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
+    *value = task_memory_copy(L"velmora://app/");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
+    *value = task_memory_copy(widen(nlohmann::json(narrow(text_)).dump()));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
+    *value = task_memory_copy(text_);
+    return S_OK;
+  }
+
+ private:
+  std::wstring text_;
+};
+
+class FailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
+ public:
+  explicit FailedArgs(int kind) : kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    *kind = static_cast<COREWEBVIEW2_PROCESS_FAILED_KIND>(kind_);
+    return S_OK;
+  }
+
+ private:
+  int kind_;
+};
+
+template <typename Handler>
+using Handlers = std::vector<ComPtr<Handler>>;
+
+class WebView final : public WebViewBase {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+    report("get_Settings");
+    *settings = settings_.get();
+    (*settings)->AddRef();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    report("Navigate " + narrow(uri));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    return subscribe("add_NavigationStarting", navigation_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    return subscribe("add_NewWindowRequested", new_window_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    return subscribe("add_WebMessageReceived", message_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    return subscribe("add_WebResourceRequested", resource_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* handler,
+                                              EventRegistrationToken* token) override {
+    return subscribe("add_ProcessFailed", failed_, handler, token);
+  }
+  HRESULT STDMETHODCALLTYPE
+  AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override {
+    report("AddWebResourceRequestedFilter " + narrow(uri) + " " +
+           std::to_string(static_cast<int>(context)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script,
+      ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override {
+    report("AddScriptToExecuteOnDocumentCreated " + quoted(script));
+    auto keep =
+        ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::share(handler);
+    later([keep] {
+      report("AddScriptToExecuteOnDocumentCreated completed");
+      if (keep) keep->Invoke(S_OK, L"1");
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
+    report("ExecuteScript " + quoted(script));
+    auto keep = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::share(handler);
+    later([keep] {
+      if (keep) keep->Invoke(S_OK, L"null");
+      report("ExecuteScript completed");
+    });
+    return S_OK;
+  }
+
+  void page_posts(const std::wstring& text) {
+    for (const auto& handler : message_) {
+      handler->Invoke(
+          this,
+          ComPtr<ICoreWebView2WebMessageReceivedEventArgs>::adopt(new MessageArgs(text)).get());
+    }
+  }
+  void page_navigates(const std::wstring& uri) {
+    auto args = ComPtr<NavigationArgs>::adopt(new NavigationArgs(uri));
+    for (const auto& handler : navigation_) handler->Invoke(this, args.get());
+    report("navigation " + narrow(uri) + " cancel=" + std::to_string(args->cancel_));
+  }
+  void page_opens_window(const std::wstring& uri) {
+    auto args = ComPtr<NewWindowArgs>::adopt(new NewWindowArgs(uri));
+    for (const auto& handler : new_window_) handler->Invoke(this, args.get());
+    report("newwindow " + narrow(uri) + " handled=" + std::to_string(args->handled_));
+  }
+  void page_requests(const std::wstring& uri) {
+    auto args = ComPtr<ResourceArgs>::adopt(new ResourceArgs(uri));
+    for (const auto& handler : resource_) handler->Invoke(this, args.get());
+    report(args->describe());
+  }
+  void process_fails(int kind) {
+    for (const auto& handler : failed_) {
+      handler->Invoke(
+          this, ComPtr<ICoreWebView2ProcessFailedEventArgs>::adopt(new FailedArgs(kind)).get());
+    }
+  }
+  std::string describe_settings() { return static_cast<Settings*>(settings_.get())->describe(); }
+  void drop_handlers() {
+    navigation_.clear();
+    new_window_.clear();
+    message_.clear();
+    resource_.clear();
+    failed_.clear();
+  }
+
+ private:
+  template <typename Handler>
+  HRESULT subscribe(const char* name, Handlers<Handler>& list, Handler* handler,
+                    EventRegistrationToken* token) {
+    report(name);
+    list.push_back(ComPtr<Handler>::share(handler));
+    token->value = static_cast<INT64>(list.size());
+    return S_OK;
+  }
+
+  ComPtr<ICoreWebView2Settings> settings_ = ComPtr<ICoreWebView2Settings>::adopt(new Settings());
+  Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_;
+  Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
+  Handlers<ICoreWebView2WebMessageReceivedEventHandler> message_;
+  Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource_;
+  Handlers<ICoreWebView2ProcessFailedEventHandler> failed_;
+};
+
+ComPtr<WebView> web_view;
+HWND parent = nullptr;
+
+class Controller final : public ControllerBase {
+ public:
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+    report("put_IsVisible " + std::to_string(visible));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+    report("put_Bounds " + std::to_string(bounds.left) + " " + std::to_string(bounds.top) + " " +
+           std::to_string(bounds.right) + " " + std::to_string(bounds.bottom));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    report("MoveFocus " + std::to_string(static_cast<int>(reason)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Close() override {
+    report("Close");
+    if (web_view) web_view->drop_handlers();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** core) override {
+    report("get_CoreWebView2");
+    *core = web_view.get();
+    (*core)->AddRef();
+    return S_OK;
+  }
+};
+
+bool failing(const char* step) {
+  char value[32] = {};
+  return ::GetEnvironmentVariableA("VELMORA_FAKE_WEBVIEW_FAIL", value, sizeof value) > 0 &&
+         std::string_view(value) == step;
+}
+
+class Environment final : public EnvironmentBase {
+ public:
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND window, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    parent = window;
+    report("CreateCoreWebView2Controller " + std::to_string(reinterpret_cast<UINT_PTR>(window)));
+    auto keep = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+    later([keep] {
+      if (failing("controller")) {
+        keep->Invoke(E_FAIL, nullptr);
+        return;
+      }
+      web_view = ComPtr<WebView>::adopt(new WebView());
+      keep->Invoke(S_OK, ComPtr<ICoreWebView2Controller>::adopt(new Controller()).get());
+    });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                            ICoreWebView2WebResourceResponse** response) override {
+    *response = new Response(content, status, reason, headers);
+    return S_OK;
+  }
+};
+
+void report_options(ICoreWebView2EnvironmentOptions* options) {
+  if (options == nullptr) {
+    report("options null");
+    return;
+  }
+  LPWSTR version = nullptr;
+  options->get_TargetCompatibleBrowserVersion(&version);
+  report("options target=" + quoted(version));
+  ::CoTaskMemFree(version);
+  ComPtr<ICoreWebView2EnvironmentOptions4> schemes;
+  options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4,
+                          reinterpret_cast<void**>(schemes.put()));
+  if (!schemes) {
+    report("options no-schemes");
+    return;
+  }
+  UINT32 count = 0;
+  ICoreWebView2CustomSchemeRegistration** list = nullptr;
+  schemes->GetCustomSchemeRegistrations(&count, &list);
+  for (UINT32 i = 0; i < count; ++i) {
+    LPWSTR name = nullptr;
+    BOOL secure = 2;
+    BOOL authority = 2;
+    UINT32 origin_count = 99;
+    LPWSTR* origins = nullptr;
+    list[i]->get_SchemeName(&name);
+    list[i]->get_TreatAsSecure(&secure);
+    list[i]->get_HasAuthorityComponent(&authority);
+    list[i]->GetAllowedOrigins(&origin_count, &origins);
+    report("scheme " + narrow(name != nullptr ? name : L"") + " secure=" + std::to_string(secure) +
+           " authority=" + std::to_string(authority) + " origins=" + std::to_string(origin_count));
+    ::CoTaskMemFree(name);
+    for (UINT32 o = 0; o < origin_count && origins != nullptr; ++o) ::CoTaskMemFree(origins[o]);
+    ::CoTaskMemFree(origins);
+    list[i]->Release();
+  }
+  ::CoTaskMemFree(list);
+}
+
+std::string this_module() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&report), &module);
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(module, path, MAX_PATH);
+  return quoted(path);
+}
+
+HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2EnvironmentOptions* options,
+               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  start_main_thread_queue();
+  report("create " + how + " userdata=" + quoted(user_data) + " module=" + this_module());
+  report_options(options);
+  auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
+  later([keep] {
+    if (failing("environment")) {
+      keep->Invoke(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), nullptr);
+      return;
+    }
+    keep->Invoke(S_OK, ComPtr<ICoreWebView2Environment>::adopt(new Environment()).get());
+  });
+  return S_OK;
+}
+
+void run_command(const std::string& line) {
+  const auto space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::wstring rest = space == std::string::npos ? L"" : widen(line.substr(space + 1));
+  if (verb == "ping") {
+    report("pong");
+  } else if (!web_view) {
+    report("no-web-view " + verb);
+  } else if (verb == "message") {
+    web_view->page_posts(rest);
+  } else if (verb == "navigate") {
+    web_view->page_navigates(rest);
+  } else if (verb == "newwindow") {
+    web_view->page_opens_window(rest);
+  } else if (verb == "request") {
+    web_view->page_requests(rest);
+  } else if (verb == "settings") {
+    report(web_view->describe_settings());
+  } else if (verb == "fail") {
+    web_view->process_fails(std::stoi(narrow(rest)));
+  } else if (verb == "dpi") {
+    int dpi = 0;
+    RECT suggested{};
+    std::swscanf(rest.c_str(), L"%d %ld %ld %ld %ld", &dpi, &suggested.left, &suggested.top,
+                 &suggested.right, &suggested.bottom);
+    ::SendMessageW(parent, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    report("dpi done");
+  } else {
+    report("unknown-command " + verb);
+  }
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browser_folder, PCWSTR user_data, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  return create("via=loader browser=" + quoted(browser_folder), user_data, options, handler);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
+    CreateWebViewEnvironmentWithOptionsInternal(
+        bool unknown, int runtime_type, PCWSTR user_data, IUnknown* options,
+        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  ComPtr<ICoreWebView2EnvironmentOptions> typed;
+  if (options != nullptr) {
+    options->QueryInterface(IID_ICoreWebView2EnvironmentOptions,
+                            reinterpret_cast<void**>(typed.put()));
+  }
+  return create("via=internal flag=" + std::to_string(unknown ? 1 : 0) +
+                    " type=" + std::to_string(runtime_type),
+                user_data, typed.get(), handler);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return S_FALSE;
+}

@@ -1,0 +1,29 @@
+// The Windows host with the real main view and clipboard, for what the program itself cannot
+// show: every address the host hands to the default browser is printed as "external: URL"
+// instead of being opened.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/clipboard_writer.hpp"
+#include "platform/launch_config.hpp"
+#include "platform/main_window.hpp"
+#include "ui/main_session.hpp"
+#include "webui/start_document.hpp"
+
+int main() {
+  namespace platform = velmora::platform;
+  platform::LaunchConfig config;
+  config.menu = platform::MenuBar::None;
+  config.window.title = "Velmora";
+  config.open_external = [](std::string_view url) {
+    const std::string line = "external: " + std::string(url) + "\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                &written, nullptr);
+  };
+  const auto session = velmora::ui::make_main_session(
+      [](std::string_view text) { return platform::copy_to_clipboard(text).ok; });
+  return platform::launch(config, velmora::webui::start_document(), *session);
+}

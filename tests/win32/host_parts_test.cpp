@@ -1,0 +1,85 @@
+// Parts of the Windows host that need no web view: the URL launcher behind its seam, the log
+// line, and the script that reports the first painted frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/log_sink.hpp"
+#include "platform/win32/url_launcher.hpp"
+#include "platform/win32/web_view_host.hpp"
+
+namespace velmora::platform::win32 {
+namespace {
+
+struct ShellCall {
+  std::wstring operation;
+  std::wstring file;
+  bool no_parameters;
+  INT show;
+};
+std::vector<ShellCall> shell_calls;
+INT_PTR shell_result = 42;
+
+HINSTANCE WINAPI record_shell(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
+                              LPCWSTR directory, INT show) {
+  shell_calls.push_back({operation, file, parameters == nullptr && directory == nullptr, show});
+  return reinterpret_cast<HINSTANCE>(shell_result);
+}
+
+TEST(UrlLauncher, OpensHttpAndHttpsWithTheShellAndNothingElse) {
+  shell_calls.clear();
+  shell_result = 42;
+  EXPECT_TRUE(open_url("https://example.org/a?b=\xC3\xA9", &record_shell));
+  EXPECT_TRUE(open_url("http://example.org/", &record_shell));
+  ASSERT_EQ(shell_calls.size(), 2u);
+  EXPECT_EQ(shell_calls[0].operation, L"open");
+  EXPECT_EQ(shell_calls[0].file, L"https://example.org/a?b=\u00e9");
+  EXPECT_TRUE(shell_calls[0].no_parameters);
+  EXPECT_EQ(shell_calls[0].show, SW_SHOWNORMAL);
+  EXPECT_EQ(shell_calls[1].file, L"http://example.org/");
+
+  for (const char* refused : {"file:///C:/windows/win.ini", "velmora://app/", "javascript:x",
+                              "C:\\Windows\\notepad.exe", "mailto:a@b.c", ""}) {
+    EXPECT_FALSE(open_url(refused, &record_shell)) << refused;
+  }
+  EXPECT_EQ(shell_calls.size(), 2u);
+
+  shell_result = SE_ERR_NOASSOC;  // no browser: reported, nothing else
+  EXPECT_FALSE(open_url("https://example.org/", &record_shell));
+}
+
+TEST(LogSink, FormatsInfoAndAboveAsOneLine) {
+  SYSTEMTIME utc{};
+  utc.wYear = 2026;
+  utc.wMonth = 3;
+  utc.wDay = 4;
+  utc.wHour = 5;
+  utc.wMinute = 6;
+  utc.wSecond = 7;
+  utc.wMilliseconds = 89;
+  EXPECT_EQ(format_log_line(LogLevel::Warning, "webview", "creating the web view failed", utc),
+            "2026-03-04T05:06:07.089Z WARNING webview: creating the web view failed\r\n");
+  EXPECT_EQ(format_log_line(LogLevel::Info, "window", "x", utc),
+            "2026-03-04T05:06:07.089Z INFO window: x\r\n");
+  EXPECT_EQ(format_log_line(LogLevel::Error, "window", "x", utc),
+            "2026-03-04T05:06:07.089Z ERROR window: x\r\n");
+  EXPECT_EQ(format_log_line(LogLevel::Debug, "window", "x", utc), "");
+}
+
+TEST(FramePaintedReport, RunsTheMountThenReportsAfterAFrameOrReportsTheFailure) {
+  const std::string script = mount_and_report_paint("window.velmora.mount({\"html\":\"\"});");
+  const auto mount = script.find("window.velmora.mount(");
+  const auto frame = script.find("requestAnimationFrame(");
+  ASSERT_NE(mount, std::string::npos);
+  ASSERT_NE(frame, std::string::npos);
+  EXPECT_LT(mount, frame);
+  EXPECT_NE(script.find(std::string(FRAME_PAINTED_MESSAGE)), std::string::npos);
+  EXPECT_NE(script.find(std::string(MOUNT_FAILED_MESSAGE)), std::string::npos);
+  EXPECT_NE(script.find("window.chrome.webview.postMessage"), std::string::npos);
+  // A mount ending in a line comment still ends before the report.
+  EXPECT_NE(mount_and_report_paint("mount(); // done").find("// done\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::platform::win32

@@ -1,0 +1,700 @@
+// The Windows program and its host under wine, with the real window, message loop and clipboard
+// and the fake web-view runtime (fake_webview_runtime.cpp) installed the two ways a real one is:
+// as WebView2Loader.dll beside the program, and as a runtime folder in the registry. The test
+// plays the page through the fake's standard input and reads what the host did from its output.
+#include <windows.h>
+// After windows.h, which they need.
+#include <gtest/gtest.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "child_process.hpp"
+#include "platform/default_icon.hpp"
+#include "platform/win32/main_window.hpp"
+#include "platform/win32/web_view_host.hpp"
+#include "platform/win32/webview_runtime.hpp"
+#include "screen_dpi.hpp"
+#include "webui/start_document.hpp"
+#include "webui/start_script.hpp"
+
+namespace velmora::platform::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr DWORD TIMEOUT_MS = 30000;
+constexpr wchar_t STABLE_CLIENT_STATE[] =
+    L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+constexpr wchar_t CANARY_CLIENT_STATE[] =
+    L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
+constexpr int GENERATE_AND_COPY_SLOT = 20;
+constexpr int PASSWORD_SLOT = 19;
+
+fs::path here() {
+  return fs::path(executable_folder());
+}
+
+// A fresh folder of the test's own under the temporary folder.
+fs::path scratch(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / ("velmora-host-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The program alone in `folder`, optionally with the fake runtime beside it as the loader.
+fs::path install_program(const fs::path& folder, bool with_loader) {
+  fs::copy_file(here() / "velmora.exe", folder / "velmora.exe");
+  if (with_loader) {
+    fs::copy_file(here() / "velmora_win32_fake_webview.dll", folder / "WebView2Loader.dll");
+  }
+  return folder / "velmora.exe";
+}
+
+// The fake as an installed runtime of `version` under `root`; returns the runtime folder.
+fs::path install_runtime(const fs::path& root, const std::wstring& version) {
+  const fs::path folder = root / version;
+  fs::create_directories(folder / "EBWebView" / "x64");
+  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
+                folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
+  return folder;
+}
+
+// An environment variable set (or removed) for the processes started meanwhile.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
+    wchar_t previous[1024];
+    const DWORD length = ::GetEnvironmentVariableW(name, previous, 1024);
+    if (length > 0 && length < 1024) previous_ = std::wstring(previous, length);
+    ::SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+  }
+  ~ScopedVariable() { ::SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> previous_;
+};
+
+// A runtime registration in the 32-bit view of HKCU, removed on destruction.
+class RegisteredRuntime {
+ public:
+  RegisteredRuntime(const wchar_t* key, const fs::path& folder) : key_(key) {
+    HKEY opened = nullptr;
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
+                      &opened, nullptr);
+    const std::wstring value = folder.wstring();
+    ::RegSetValueExW(opened, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(opened);
+  }
+  ~RegisteredRuntime() { ::RegDeleteKeyExW(HKEY_CURRENT_USER, key_, KEY_WOW64_32KEY, 0); }
+  RegisteredRuntime(const RegisteredRuntime&) = delete;
+  RegisteredRuntime& operator=(const RegisteredRuntime&) = delete;
+
+ private:
+  const wchar_t* key_;
+};
+
+template <typename Condition>
+bool wait_until(Condition condition) {
+  const ULONGLONG deadline = ::GetTickCount64() + TIMEOUT_MS;
+  while (!condition()) {
+    if (::GetTickCount64() > deadline) return false;
+    ::Sleep(20);  // polling a condition, with a deadline
+  }
+  return true;
+}
+
+SIZE client_size(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+std::wstring window_text(HWND window) {
+  wchar_t text[1024] = {};
+  const int length = ::GetWindowTextW(window, text, 1024);
+  return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+// A top-level window of process `id` with class `class_name`.
+HWND find_window(DWORD id, const wchar_t* class_name) {
+  struct Search {
+    DWORD id;
+    const wchar_t* class_name;
+    HWND found;
+  } search{id, class_name, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        ::GetClassNameW(window, name, 64);
+        if (owner == s.id && std::wstring_view(name) == s.class_name) {
+          s.found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// velmora.exe (or the harness) with the fake, driven line by line.
+class App {
+ public:
+  explicit App(const fs::path& program)
+      : process_(test::ChildProcess::start(program.wstring(), L"")) {}
+
+  bool started() const { return process_.has_value(); }
+  DWORD id() const { return process_->id(); }
+
+  // Reads up to the next "fake: WHAT..." line and returns it without "fake: " (as it keeps
+  // every line of the fake's).
+  std::string expect(std::string_view what) {
+    const std::string prefix = "fake: " + std::string(what);
+    while (const auto line = process_->read_line(TIMEOUT_MS)) {
+      const bool from_fake = line->rfind("fake: ", 0) == 0;
+      lines_.push_back(from_fake ? line->substr(6) : *line);
+      if (line->rfind(prefix, 0) == 0) return lines_.back();
+    }
+    ADD_FAILURE() << "no \"" << prefix << "\" before the output ended or went quiet";
+    return {};
+  }
+
+  void send(const std::string& command) { ASSERT_TRUE(process_->write(command + "\n")); }
+  void post(const json& message) { send("message " + message.dump()); }
+  // Everything sent so far has been handled.
+  void sync() {
+    send("ping");
+    expect("pong");
+  }
+
+  // The lines read since `from`.
+  std::vector<std::string> since(std::size_t from) const {
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(from), lines_.end()};
+  }
+  std::size_t mark() const { return lines_.size(); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+  std::optional<DWORD> wait() { return process_->wait(TIMEOUT_MS); }
+  // What the process wrote after the last line read, once it has ended.
+  std::string rest() { return process_->read_all(); }
+
+  // Up to the web view's creation; returns the main window.
+  HWND until_navigation() {
+    const std::string created = expect("CreateCoreWebView2Controller ");
+    const auto window =
+        reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(created.substr(29))));
+    expect("Navigate ");
+    return window;
+  }
+
+  // The page reports ready, gets the mount and reports the frame painted; returns the mount.
+  std::string until_shown(HWND window) {
+    post({{"kind", "ready"}});
+    const std::string mount = json::parse(expect("ExecuteScript \"").substr(14)).get<std::string>();
+    expect("ExecuteScript completed");
+    sync();
+    EXPECT_FALSE(::IsWindowVisible(window)) << "shown before the first frame was painted";
+    send("message " + std::string(FRAME_PAINTED_MESSAGE));
+    EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
+    return mount;
+  }
+
+  void close(HWND window) {
+    ASSERT_TRUE(::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0));
+    expect("Close");
+    EXPECT_EQ(wait(), 0u);
+  }
+
+  // The message box the program shows, its text, and the status once the test closed it.
+  std::wstring close_message_box(DWORD* status) {
+    HWND box = nullptr;
+    // Found once it has its title: the box sets it after it was created.
+    EXPECT_TRUE(wait_until([&] {
+      box = find_window(id(), L"#32770");
+      return box != nullptr && window_text(box) == L"Velmora";
+    }));
+    if (box == nullptr) return {};
+    wchar_t text[1024] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    EXPECT_TRUE(::PostMessageW(box, WM_COMMAND, IDOK, 0));
+    *status = wait().value_or(999);
+    return text;
+  }
+
+ private:
+  std::optional<test::ChildProcess> process_;
+  std::vector<std::string> lines_;
+};
+
+std::string find_line(const std::vector<std::string>& lines, std::string_view prefix) {
+  for (const auto& line : lines) {
+    if (line.rfind(prefix, 0) == 0) return line;
+  }
+  return {};
+}
+
+std::ptrdiff_t position(const std::vector<std::string>& lines, std::string_view prefix) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::wstring local_app_data() {
+  PWSTR path = nullptr;
+  ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
+  std::wstring copy = path != nullptr ? path : L"";
+  ::CoTaskMemFree(path);
+  return copy;
+}
+
+std::string quoted(const std::wstring& text) {
+  std::string narrow(text.begin(), text.end());  // the paths here are ASCII
+  return json(narrow).dump();
+}
+
+// The clipboard's Unicode text, read by a second process.
+std::wstring clipboard_text() {
+  auto reader = test::ChildProcess::start(L"velmora_win32_clipboard_peer.exe", L"read");
+  if (!reader) return L"<no reader>";
+  const auto size = reader->read_line();
+  std::string bytes = reader->read_all();
+  reader->wait(TIMEOUT_MS);
+  if (!size || bytes.size() < 2) return L"<empty>";
+  std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+  return text.substr(0, text.find(L'\0'));
+}
+
+class Host : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(::GetEnvironmentVariableW(L"DISPLAY", nullptr, 0), 0u)
+        << "windows need an X display: run scripts/test-win32";
+  }
+  // No runtime but the one a test installs, whatever the machine has.
+  ScopedVariable no_fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
+  ScopedVariable no_user_data_{L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt};
+  ScopedVariable no_channel_{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", std::nullopt};
+  ScopedVariable no_failure_{L"VELMORA_FAKE_WEBVIEW_FAIL", std::nullopt};
+  test::ScreenDpi dpi_{96};
+};
+
+TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted) {
+  App app(install_program(scratch("loader"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+
+  const auto& lines = app.lines();
+  const std::string created = find_line(lines, "create ");
+  EXPECT_NE(created.find("via=loader browser=null"), std::string::npos) << created;
+  EXPECT_NE(created.find("userdata=" + quoted(local_app_data() + L"\\Velmora")), std::string::npos)
+      << created;
+  EXPECT_NE(created.find("WebView2Loader.dll"), std::string::npos) << created;
+  EXPECT_EQ(find_line(lines, "options "), "options target=\"110.0.1587.40\"");
+  EXPECT_EQ(find_line(lines, "scheme "), "scheme velmora secure=1 authority=1 origins=0");
+  EXPECT_EQ(find_line(lines, "AddWebResourceRequestedFilter "),
+            "AddWebResourceRequestedFilter velmora://* 0");
+  EXPECT_EQ(find_line(lines, "put_Bounds "), "put_Bounds 0 0 800 600");
+  EXPECT_EQ(find_line(lines, "put_IsVisible "), "put_IsVisible 1");
+  for (const char* event :
+       {"add_NavigationStarting", "add_NewWindowRequested", "add_WebMessageReceived",
+        "add_WebResourceRequested", "add_ProcessFailed"}) {
+    EXPECT_GE(position(lines, event), 0) << event;
+  }
+
+  // The start script is in place before the first navigation.
+  const std::string added = find_line(lines, "AddScriptToExecuteOnDocumentCreated ");
+  ASSERT_FALSE(added.empty());
+  EXPECT_EQ(json::parse(added.substr(added.find(' ') + 1)).get<std::string>(),
+            webui::start_script());
+  EXPECT_LT(position(lines, "AddScriptToExecuteOnDocumentCreated completed"),
+            position(lines, "Navigate "));
+  EXPECT_EQ(find_line(lines, "Navigate "), "Navigate velmora://app/");
+
+  // Every setting, read back from the fake.
+  app.send("settings");
+  EXPECT_EQ(app.expect("settings "),
+            "settings IsScriptEnabled=1 IsWebMessageEnabled=1 AreDefaultScriptDialogsEnabled=1 "
+            "IsStatusBarEnabled=0 AreDevToolsEnabled=0 AreDefaultContextMenusEnabled=0 "
+            "AreHostObjectsAllowed=0 IsZoomControlEnabled=0 IsBuiltInErrorPageEnabled=1 "
+            "AreBrowserAcceleratorKeysEnabled=0 IsPasswordAutosaveEnabled=0 "
+            "IsGeneralAutofillEnabled=0 IsPinchZoomEnabled=0 IsSwipeNavigationEnabled=0");
+  EXPECT_GE(position(lines, "put_IsPasswordAutosaveEnabled 0"), 0);  // set, not left as it is
+
+  // The window so far: hidden, titled, no menu, 800 x 600 at 100 % (the icon: WindowIcon below,
+  // as wine answers WM_GETICON only within the window's process).
+  ASSERT_TRUE(::IsWindow(window));
+  EXPECT_FALSE(::IsWindowVisible(window));
+  EXPECT_EQ(window_text(window), L"Velmora");
+  EXPECT_EQ(::GetMenu(window), nullptr);
+  EXPECT_EQ(client_size(window).cx, 800);
+  EXPECT_EQ(client_size(window).cy, 600);
+
+  const std::string mount = app.until_shown(window);
+  EXPECT_NE(mount.find("window.velmora.mount("), std::string::npos);
+  EXPECT_EQ(::GetForegroundWindow(), window);
+  EXPECT_EQ(client_size(window).cx, 800);
+  EXPECT_EQ(client_size(window).cy, 600);
+  app.sync();
+  EXPECT_GE(position(app.lines(), "MoveFocus 0"), 0);  // keys go to the page
+
+  app.close(window);
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(position(app.lines(), "unexpected"), -1) << find_line(app.lines(), "unexpected");
+}
+
+TEST_F(Host, ServesTheStartDocumentAndNotFoundForAnythingElse) {
+  App app(install_program(scratch("scheme"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+
+  app.send("request velmora://app/");
+  const json start = json::parse(app.expect("response ").substr(9));
+  EXPECT_EQ(start["status"], 200);
+  EXPECT_EQ(start["reason"], "OK");
+  EXPECT_EQ(start["headers"],
+            "Content-Type: text/html; charset=utf-8\r\nContent-Security-Policy: default-src "
+            "'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'");
+  EXPECT_EQ(start["body"], webui::start_document());
+
+  for (const char* other : {"velmora://app/other", "velmora://app/?x=1", "velmora://elsewhere/"}) {
+    app.send(std::string("request ") + other);
+    const json missing = json::parse(app.expect("response ").substr(9));
+    EXPECT_EQ(missing["status"], 404) << other;
+    EXPECT_EQ(missing["reason"], "Not Found") << other;
+    EXPECT_NE(missing["headers"].get<std::string>().find("Content-Type: text/plain"),
+              std::string::npos);
+  }
+  app.close(window);
+}
+
+TEST_F(Host, GenerateAndCopyPutsTheShownPasswordOnTheClipboard) {
+  App app(install_program(scratch("copy"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+
+  app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+  const std::string script =
+      json::parse(app.expect("ExecuteScript \"").substr(14)).get<std::string>();
+  ASSERT_EQ(script.rfind("window.velmora.patch(", 0), 0u) << script;
+  const json patch = json::parse(script.substr(21, script.rfind(')') - 21));
+  std::string shown;
+  for (const auto& change : patch["attrs"]) {
+    if (change[0] == PASSWORD_SLOT) shown = change[1].get<std::string>();
+  }
+  EXPECT_NE(patch.dump().find("Copied to clipboard"), std::string::npos) << patch.dump();
+
+  const std::wstring copied = clipboard_text();
+  ASSERT_EQ(copied.size(), 16u) << std::string(copied.begin(), copied.end());
+  EXPECT_EQ(std::string(copied.begin(), copied.end()), shown);
+  const std::string password = shown;
+  // One digit, lower-case and upper-case letter and symbol in front, then the whole pool; no
+  // look-alikes, all printable ASCII.
+  EXPECT_TRUE(std::iswdigit(copied[0]));
+  EXPECT_TRUE(std::iswlower(copied[1]));
+  EXPECT_TRUE(std::iswupper(copied[2]));
+  EXPECT_TRUE(std::iswpunct(copied[3]));
+  for (const wchar_t c : copied) {
+    EXPECT_TRUE(c > L' ' && c < 0x7F) << static_cast<int>(c);
+    EXPECT_EQ(std::wstring_view(L"O0o1lI|`'\"S5Z2B8G6q9()[]{}\\/").find(c), std::wstring_view::npos)
+        << static_cast<char>(c);
+  }
+  app.close(window);
+  // The program's own output (all but the fake's report of the scripts) never holds it.
+  std::string own = app.rest();
+  for (const auto& line : app.lines()) {
+    if (line.rfind("ExecuteScript ", 0) != 0) own += line + "\n";
+  }
+  EXPECT_EQ(own.find(password), std::string::npos);
+}
+
+TEST_F(Host, At150PercentTheClientAreaIs1200By900AndFollowsDpiChanges) {
+  const test::ScreenDpi at_150_percent(144);
+  App app(install_program(scratch("dpi"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  EXPECT_EQ(client_size(window).cx, 1200);
+  EXPECT_EQ(client_size(window).cy, 900);
+  EXPECT_EQ(find_line(app.lines(), "put_Bounds "), "put_Bounds 0 0 1200 900");
+  app.until_shown(window);
+  EXPECT_EQ(client_size(window).cx, 1200);
+  EXPECT_EQ(client_size(window).cy, 900);
+
+  // Moved to a 100 % monitor: the suggested rectangle, and the web view follows.
+  app.sync();
+  const std::size_t from = app.mark();
+  app.send("dpi 96 40 30 856 669");
+  app.expect("dpi done");
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  EXPECT_EQ(outer.left, 40);
+  EXPECT_EQ(outer.top, 30);
+  EXPECT_EQ(outer.right, 856);
+  EXPECT_EQ(outer.bottom, 669);
+  const SIZE client = client_size(window);
+  EXPECT_EQ(find_line(app.since(from), "put_Bounds "),
+            "put_Bounds 0 0 " + std::to_string(client.cx) + " " + std::to_string(client.cy));
+  EXPECT_LT(client.cx, 1200);
+  app.close(window);
+}
+
+TEST_F(Host, FindsAnInstalledRuntimeInTheRegistryAndKeepsTheNamedUserDataFolder) {
+  const fs::path folder = scratch("registry");
+  const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  const std::wstring profile = (folder / "profile").wstring();
+  const ScopedVariable user_data(L"WEBVIEW2_USER_DATA_FOLDER", profile);
+  App app(install_program(folder, false));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+
+  const std::string created = find_line(app.lines(), "create ");
+  EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
+  EXPECT_NE(created.find("userdata=" + quoted(profile)), std::string::npos) << created;
+  EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
+  EXPECT_EQ(find_line(app.lines(), "scheme "), "scheme velmora secure=1 authority=1 origins=0");
+  app.until_shown(window);
+  app.close(window);
+}
+
+TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
+  App app(install_program(scratch("missing"), false));
+  ASSERT_TRUE(app.started());
+  DWORD status = 0;
+  const std::wstring text = app.close_message_box(&status);
+  EXPECT_NE(text.find(L"Microsoft Edge WebView2 Runtime"), std::wstring::npos);
+  EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
+            std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+  // The host's own diagnostic, as a log line on standard output.
+  const std::string output = app.rest();
+  EXPECT_NE(output.find("Z WARNING webview: no WebView2 runtime found\r\n"), std::string::npos)
+      << output;
+}
+
+TEST_F(Host, ARuntimeThatFailsToStartIsTheSameAsNone) {
+  for (const wchar_t* step : {L"environment", L"controller"}) {
+    SCOPED_TRACE(std::string(step, step + std::wcslen(step)));
+    const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", step);
+    App app(install_program(scratch("failing"), true));
+    ASSERT_TRUE(app.started());
+    app.expect("create ");
+    HWND main_window = nullptr;
+    ASSERT_TRUE(wait_until(
+        [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
+    EXPECT_FALSE(::IsWindowVisible(main_window));
+    DWORD status = 0;
+    EXPECT_NE(app.close_message_box(&status).find(L"WebView2 Runtime"), std::wstring::npos);
+    EXPECT_EQ(status, 1u);
+  }
+}
+
+TEST_F(Host, AWebViewProcessThatDiesLaterEndsTheProgramWithStatusOne) {
+  App app(install_program(scratch("dies"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  app.send("fail 2");  // unresponsive: the runtime's to handle
+  app.sync();
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  app.send("fail 1");  // the page's process exited
+  DWORD status = 0;
+  EXPECT_NE(app.close_message_box(&status).find(L"stopped working"), std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+}
+
+TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
+  const fs::path folder = scratch("navigation");
+  fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
+  fs::copy_file(here() / "velmora_win32_fake_webview.dll", folder / "WebView2Loader.dll");
+  App app(folder / "harness.exe");
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+
+  struct Case {
+    const char* command;
+    const char* uri;
+    const char* reported;  // what the fake saw the host decide
+    bool external;
+  };
+  const Case cases[] = {
+      {"navigate", "velmora://app/", "cancel=0", false},
+      {"navigate", "https://example.org/page", "cancel=1", true},
+      {"navigate", "HTTP://example.org/", "cancel=1", true},
+      {"navigate", "file:///C:/windows/win.ini", "cancel=1", false},
+      {"navigate", "data:text/html,<p>hi</p>", "cancel=1", false},
+      {"navigate", "javascript:alert(1)", "cancel=1", false},
+      {"navigate", "about:blank", "cancel=1", false},
+      {"newwindow", "velmora://app/", "handled=1", false},
+      {"newwindow", "https://example.org/popup", "handled=1", true},
+      {"newwindow", "file:///C:/windows/win.ini", "handled=1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.uri);
+    const std::size_t from = app.mark();
+    app.send(std::string(c.command) + " " + c.uri);
+    const std::string decided =
+        app.expect(c.command == std::string_view("navigate") ? "navigation " : "newwindow ");
+    EXPECT_EQ(decided.substr(decided.rfind(' ') + 1), c.reported);
+    app.sync();
+    EXPECT_EQ(find_line(app.since(from), "external: "),
+              c.external ? std::string("external: ") + c.uri : "");
+  }
+  EXPECT_TRUE(::IsWindowVisible(window));
+  app.close(window);
+}
+
+// The built-in lookup, in this process: which runtime the program would load.
+class RuntimeLookup : public ::testing::Test {
+ protected:
+  ScopedVariable no_fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
+  ScopedVariable no_channel_{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", std::nullopt};
+  fs::path folder_ = scratch("lookup");
+  std::wstring exe_folder_ = (folder_ / "program").wstring() + L"\\";
+  void SetUp() override { fs::create_directories(folder_ / "program"); }
+};
+
+TEST_F(RuntimeLookup, TheLoaderBesideTheProgramComesFirst) {
+  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
+  const fs::path runtime = install_runtime(folder_ / "runtime", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
+                folder_ / "program" / "WebView2Loader.dll");
+  const auto found = find_webview_runtime(exe_folder_);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, WebViewRuntime::Kind::Loader);
+  EXPECT_EQ(found->dll, exe_folder_ + L"WebView2Loader.dll");
+}
+
+TEST_F(RuntimeLookup, AFixedVersionFolderIsTheOnlyOneTried) {
+  const fs::path runtime = install_runtime(folder_ / "installed", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  fs::create_directories(folder_ / "program" / "fixed" / "EBWebView" / "x64");
+  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
+                folder_ / "program" / "fixed" / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
+  for (const std::wstring& named :
+       {(folder_ / "program" / "fixed").wstring(), std::wstring(L"fixed")}) {
+    const ScopedVariable fixed(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", named);
+    const auto found = find_webview_runtime(exe_folder_);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
+    EXPECT_TRUE(fs::equivalent(found->dll, folder_ / "program" / "fixed" / "EBWebView" / "x64" /
+                                               "EmbeddedBrowserWebView.dll"));
+  }
+  const ScopedVariable empty_folder(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+                                    (folder_ / "nothing").wstring());
+  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
+}
+
+TEST_F(RuntimeLookup, StableFirstUnlessTheChannelPreferenceSaysOtherwise) {
+  const fs::path stable_folder = install_runtime(folder_ / "stable", L"130.0.2849.39");
+  const fs::path canary_folder = install_runtime(folder_ / "canary", L"133.0.3000.0");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, stable_folder);
+  const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
+  const auto dll = [](const fs::path& f) {
+    return (f / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").wstring();
+  };
+  auto found = find_webview_runtime(exe_folder_);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, WebViewRuntime::Kind::Installed);
+  EXPECT_EQ(found->dll, dll(stable_folder));
+  {
+    const ScopedVariable least_stable(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1");
+    found = find_webview_runtime(exe_folder_);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->dll, dll(canary_folder));
+  }
+  const ScopedVariable other(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"0");
+  EXPECT_EQ(find_webview_runtime(exe_folder_)->dll, dll(stable_folder));
+}
+
+TEST_F(RuntimeLookup, SkipsRuntimesTooOldOrWithoutTheirDll) {
+  const fs::path old_folder = install_runtime(folder_ / "old", L"86.0.615.9");
+  const fs::path canary_folder = install_runtime(folder_ / "canary", L"86.0.616.0");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, old_folder);
+  const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
+  auto found = find_webview_runtime(exe_folder_);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->dll,
+            (canary_folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").wstring());
+  fs::remove(canary_folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
+  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
+}
+
+TEST(WindowIcon, TheDefaultPictureAs460By460IsTheWindowsSmallIconOnly) {
+  const HICON icon = make_icon(default_icon_rgba(), DEFAULT_ICON_SIZE);
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(::GetIconInfo(icon, &info));
+  BITMAP colour{};
+  ASSERT_NE(::GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
+  EXPECT_EQ(colour.bmWidth, DEFAULT_ICON_SIZE);
+  EXPECT_EQ(colour.bmHeight, DEFAULT_ICON_SIZE);
+  EXPECT_EQ(colour.bmBitsPixel, 32);
+  ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  ::DestroyIcon(icon);
+  EXPECT_EQ(make_icon({1, 2, 3}, DEFAULT_ICON_SIZE), nullptr);
+
+  WindowSettings settings;
+  settings.title = "icon";
+  const auto window = MainWindow::create(settings);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(::SendMessageW(window->handle(), WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(::SendMessageW(window->handle(), WM_GETICON, ICON_BIG, 0), 0);
+}
+
+TEST(FrameTheme, FollowsTheAppsThemeOfTheSystem) {
+  constexpr wchar_t KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+            ERROR_SUCCESS);
+  const auto set = [key](DWORD light) {
+    ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light),
+                     sizeof light);
+  };
+  set(0);
+  EXPECT_TRUE(system_uses_dark_theme());
+  set(1);
+  EXPECT_FALSE(system_uses_dark_theme());
+  ::RegDeleteValueW(key, L"AppsUseLightTheme");
+  EXPECT_FALSE(system_uses_dark_theme());  // systems before the setting: light
+  ::RegCloseKey(key);
+}
+
+TEST(UserDataFolder, LocalApplicationDataUnlessTheVariableNamesAnother) {
+  {
+    const ScopedVariable unset(L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
+    EXPECT_EQ(webview_user_data_folder(), local_app_data() + L"\\Velmora");
+  }
+  {
+    const ScopedVariable empty(L"WEBVIEW2_USER_DATA_FOLDER", L"");
+    EXPECT_EQ(webview_user_data_folder(), local_app_data() + L"\\Velmora");
+  }
+  const ScopedVariable named(L"WEBVIEW2_USER_DATA_FOLDER", L"D:\\profiles\\velmora");
+  EXPECT_EQ(webview_user_data_folder(), L"D:\\profiles\\velmora");
+}
+
+}  // namespace
+}  // namespace velmora::platform::win32
