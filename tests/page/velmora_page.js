@@ -89,22 +89,23 @@ async function openView(browser, options = {}) {
   let chain = Promise.resolve();
 
   page.on('pageerror', (error) => view.errors.push(error));
+  // The host's reply goes back as the binding's result and runs in the page before anything
+  // the test evaluates there afterwards; replies keep the order of the messages.
   await page.exposeBinding('__velmoraHost', (_source, text) => {
-    chain = chain
-      .then(async () => {
-        const reply = await harness.send(text);
-        if (options.replyDelay) await sleep(options.replyDelay);
-        view.clipboard.push(...reply.clipboard);
-        if (reply.script !== null) {
-          view.scripts.push(reply.script);
-          await page.evaluate(reply.script);
-        }
-      })
+    const reply = chain.then(async () => {
+      const answer = await harness.send(text);
+      if (options.replyDelay) await sleep(options.replyDelay);
+      view.clipboard.push(...answer.clipboard);
+      if (answer.script !== null) view.scripts.push(answer.script);
+      return answer.script;
+    });
+    chain = reply
       .catch((error) => view.errors.push(error))
       .finally(() => {
         view.handled += 1;
         view.waiters = view.waiters.filter((w) => (view.handled >= w.count ? (w.resolve(), false) : true));
       });
+    return reply.catch(() => null);
   });
   await page.addInitScript(() => {
     // Parses HTML in a document that is never rendered, for reading what it holds.
@@ -118,7 +119,9 @@ async function openView(browser, options = {}) {
     window.chrome.webview = {
       postMessage(text) {
         window.__velmoraSent += 1;
-        window.__velmoraHost(text);
+        window.__velmoraHost(text).then((script) => {
+          if (script !== null) (0, eval)(script);
+        });
       },
     };
   });
