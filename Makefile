@@ -30,6 +30,8 @@ bench:
 	build/default/bench/velmora-bench
 	bench/peers.sh
 	bench/startup.sh
+	bench/keystroke.sh
+	bench/soak.sh
 
 clean:
 	rm -rf build
