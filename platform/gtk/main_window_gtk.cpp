@@ -29,7 +29,7 @@ struct Host {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   GtkWidget* overlay = nullptr;
-  GtkWidget* cover = nullptr;                 // the picture of the page, until the page paints
+  GtkWidget* cover = nullptr;  // the picture of the page, until the page paints
   cairo_surface_t* cover_picture = nullptr;
   bool mount_sent = false;
   bool shown = false;
@@ -118,7 +118,7 @@ void remove_cover(Host& host) {
 void on_view_painted(GObject* source, GAsyncResult* result, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                         result, nullptr);
+                                                                          result, nullptr);
   if (value != nullptr) g_object_unref(value);
   remove_cover(host);
 }
@@ -156,7 +156,8 @@ void show_window(Host& host) {
 void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   // Without a picture the window is still shown: an empty moment beats no window.
-  host.cover_picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  host.cover_picture =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   if (host.exit_status == 0) show_window(host);
 }
 

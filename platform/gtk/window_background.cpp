@@ -23,8 +23,7 @@ void set_window_background(GtkWidget* window, cairo_surface_t* picture) {
                                                       attributes.width, attributes.height);
   cairo_t* cr = cairo_create(target);
   // The picture is stretched to the window's device pixels (equal, unless the window changed).
-  cairo_scale(cr,
-              attributes.width / static_cast<double>(cairo_image_surface_get_width(picture)),
+  cairo_scale(cr, attributes.width / static_cast<double>(cairo_image_surface_get_width(picture)),
               attributes.height / static_cast<double>(cairo_image_surface_get_height(picture)));
   cairo_set_source_surface(cr, picture, 0, 0);
   cairo_paint(cr);
