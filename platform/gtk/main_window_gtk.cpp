@@ -97,9 +97,10 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 // WebKit paints a page only while its view is mapped, and the first frame arrives well after
-// the window has become viewable: a window shown as it is would be empty for that time. So the
-// window shows a picture of the rendered page (painted by the web process while the window is
-// hidden) over the view until the view has drawn frames of its own.
+// the window has become viewable (the X server fills it with its background at once): a window
+// shown as it is would be empty for that time. So the web process paints a picture of the page
+// while the window is hidden; the picture is the window's background from the moment it maps,
+// and covers the view until the view has drawn frames of its own.
 constexpr char AFTER_TWO_FRAMES[] =
     "await new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));";
 
