@@ -112,7 +112,10 @@ void remove_cover(Host& host) {
   if (host.cover_picture != nullptr) {
     cairo_surface_destroy(host.cover_picture);
     host.cover_picture = nullptr;
-    if (host.window != nullptr) gtk::set_window_background(host.window, nullptr);
+    if (host.window != nullptr) {
+      gtk::set_window_background(host.window, nullptr);
+      gtk_widget_set_app_paintable(host.window, FALSE);
+    }
   }
 }
 
@@ -139,6 +142,9 @@ gboolean draw_cover(GtkWidget* cover, cairo_t* cr, gpointer data) {
 
 void show_window(Host& host) {
   if (host.cover_picture != nullptr) {
+    // GTK resets the background of a window that is not app-paintable whenever its style
+    // changes, as a window manager's first messages make it do; the view covers the window.
+    gtk_widget_set_app_paintable(host.window, TRUE);
     gtk::set_window_background(host.window, host.cover_picture);
     host.cover = gtk_drawing_area_new();
     g_signal_connect(host.cover, "draw", G_CALLBACK(draw_cover), &host);

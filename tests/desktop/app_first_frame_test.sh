@@ -55,7 +55,10 @@ for ((i = 1; i <= starts; i++)); do
   # The page's text alone gives hundreds of colours (anti-aliasing); an empty window has one.
   echo "start $i ($load): $first colours in the first frame, at least $fewest in the next second;" \
     "$difference pixels differ from the settled window"
-  [ "$first" -ge 16 ] && [ "$fewest" -ge 16 ] && [ "$difference" = 0 ] || wrong+=("$i")
+  if [ "$first" -lt 16 ] || [ "$fewest" -lt 16 ] || [ "$difference" != 0 ]; then
+    wrong+=("$i")
+    echo "  the first frame's top left pixel: $(convert "$SCRATCH/first-$i.ppm" -format '%[pixel:p{0,0}]' info:)"
+  fi
 done
 [ ${#wrong[@]} -eq 0 ] || fail "the window was shown empty or half drawn in start(s) ${wrong[*]} of $starts"
 echo "first frame: ok"
