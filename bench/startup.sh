@@ -1,57 +1,65 @@
 #!/usr/bin/env bash
-# Start-up of Velmora against WebKitGTK's MiniBrowser showing the same start document, both on
-# a private Xvfb display, in one run: the median time from exec to the window showing the page
-# (its first paint), and the median peak RSS of each UI process (and, for reference, of its web
-# process). Not part of pass/fail.
+# Start-up of Velmora against a floor and WebKitGTK's MiniBrowser, all on a private Xvfb display
+# in one run: the median time from exec to the window showing the page (its first paint), and
+# the median peak RSS of the UI process, of its web process and of all its processes together.
+# The floor (velmora-floor-window) is a bare WebKitGTK window showing the same first render as
+# static HTML, without the session; MiniBrowser shows the start document. Not part of pass/fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps build desktop bench
+scripts/install-deps build test desktop bench
 
 build=build/default
 app=$build/src/velmora
 probe=$build/bench/velmora-startup-probe
 close_request=$build/tests/desktop/send-close-request
 print_document=$build/bench/velmora-print-start-document
+floor=$build/bench/velmora-floor-window
 minibrowser=$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser
 runs=${RUNS:-5}
-for tool in "$app" "$probe" "$close_request" "$print_document"; do
+for tool in "$app" "$probe" "$close_request" "$print_document" "$floor"; do
   [ -x "$tool" ] || { echo "startup: build $tool first (make bench)" >&2; exit 1; }
 done
 [ -x "$minibrowser" ] || { echo "startup: no MiniBrowser at $minibrowser" >&2; exit 1; }
 
+source scripts/lib/xvfb.sh
 scratch=$(mktemp -d)
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  xvfb_stop
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-
-mkfifo "$scratch/displayfd"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1200x24 3>"$scratch/displayfd" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 number <"$scratch/displayfd"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
+xvfb_start 1920x1200
 export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 "$print_document" >"$scratch/start.html"
+"$print_document" --first-render >"$scratch/first-render.html"
 
 kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+descendants() {
+  local child
+  for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+    echo "$child"
+    descendants "$child"
+  done
+}
 
-# One start: prints "painted_ms ui_peak_kib web_peak_kib", then closes the window.
+# One start: prints "painted_ms ui_peak_kib web_peak_kib total_peak_kib", then closes the window.
 measure() {
-  local line pid painted window children web=0 child
+  local line pid painted window children web=0 child total
   line=$("$probe" 0.5 0.95 "$@" 2>/dev/null) || { echo "startup: $1 showed no page" >&2; exit 1; }
   pid=$(sed -E 's/.*pid=([0-9]+).*/\1/' <<<"$line")
   painted=$(sed -E 's/.*painted_ms=([0-9]+).*/\1/' <<<"$line")
   pids+=("$pid")
   sleep 1
-  children=$(cat "/proc/$pid/task/"*/children 2>/dev/null || true)
+  children=$(descendants "$pid")
+  total=$(kib "$pid")
   for child in $children; do
     if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then web=$(kib "$child"); fi
+    total=$((total + $(kib "$child")))
   done
-  echo "$painted $(kib "$pid") $web"
+  echo "$painted $(kib "$pid") $web $total"
   window=$(xdotool search --onlyvisible --pid "$pid" | head -n1)
   "$close_request" "$window" || true
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
@@ -61,26 +69,30 @@ measure() {
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-measure "$app" >/dev/null  # warm-up: caches of both
+measure "$app" >/dev/null  # warm-up: caches of all three
+measure "$floor" "$scratch/first-render.html" >/dev/null
 measure "$minibrowser" "file://$scratch/start.html" >/dev/null
-: >"$scratch/velmora" >"$scratch/minibrowser"
+: >"$scratch/velmora" >"$scratch/floor" >"$scratch/minibrowser"
 for ((i = 0; i < runs; i++)); do
   measure "$app" >>"$scratch/velmora"
+  measure "$floor" "$scratch/first-render.html" >>"$scratch/floor"
   measure "$minibrowser" "file://$scratch/start.html" >>"$scratch/minibrowser"
 done
 
 column() { awk -v c="$1" '{print $c}' "$2" | median; }
-v_ms=$(column 1 "$scratch/velmora") m_ms=$(column 1 "$scratch/minibrowser")
-v_ui=$(column 2 "$scratch/velmora") m_ui=$(column 2 "$scratch/minibrowser")
-v_web=$(column 3 "$scratch/velmora") m_web=$(column 3 "$scratch/minibrowser")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 mib() { awk -v k="$1" 'BEGIN {printf "%.0f", k / 1024}'; }
 
-echo "start-up, median of $runs runs each (exec to the page painted in the window):"
-printf '  velmora      %5d ms\n  MiniBrowser  %5d ms\n  ratio        %5s   (target <= 0.8)\n' \
-  "$v_ms" "$m_ms" "$(ratio "$v_ms" "$m_ms")"
-echo "peak RSS of the UI process, median:"
-printf '  velmora      %5s MiB\n  MiniBrowser  %5s MiB\n  ratio        %5s   (target <= 0.6)\n' \
-  "$(mib "$v_ui")" "$(mib "$m_ui")" "$(ratio "$v_ui" "$m_ui")"
-printf 'peak RSS of the web process, median: velmora %s MiB, MiniBrowser %s MiB\n' \
-  "$(mib "$v_web")" "$(mib "$m_web")"
+echo "start-up, median of $runs runs each (velmora / floor / MiniBrowser; ratios velmora to each):"
+report() {
+  local name=$1 col=$2 unit=$3 goal_floor=$4 goal_mini=$5 v f m
+  v=$(column "$col" "$scratch/velmora") f=$(column "$col" "$scratch/floor")
+  m=$(column "$col" "$scratch/minibrowser")
+  if [ "$unit" = MiB ]; then v=$(mib "$v") f=$(mib "$f") m=$(mib "$m"); fi
+  printf '  %-26s %6s %6s %6s %s   / floor %s (goal %s)   / MiniBrowser %s (goal %s)\n' \
+    "$name" "$v" "$f" "$m" "$unit" "$(ratio "$v" "$f")" "$goal_floor" "$(ratio "$v" "$m")" "$goal_mini"
+}
+report "exec to page painted" 1 ms "<= 1.1" "<= 0.8"
+report "peak RSS, UI process" 2 MiB - -
+report "peak RSS, web process" 3 MiB - -
+report "peak RSS, all processes" 4 MiB "<= 1.05" -

@@ -25,8 +25,9 @@ namespace velmora::platform {
 //     back/forward, devtools) and zoom gestures; keep the editing keys working in fields.
 //  6. Feed each page message (a string, posted to webui::MESSAGE_HANDLER or chrome.webview) to
 //     `session` and run the script it returns in the page, in order.
-//  7. Show and activate the window only once the first script (the mount) has been painted in
-//     it: the user never sees an empty window.
+//  7. Show and activate the window only once the first script (the mount) has been painted:
+//     the window's very first frame on screen holds the rendered page, never an empty or half
+//     drawn one, and the window appears where the system places it.
 //  8. Wipe the scripts handed to the web view once it has its own copy (a patch may hold a
 //     password); log nothing of the program's own.
 //  9. A web view that cannot start, or whose process dies: tell the user, status 1.

@@ -43,7 +43,7 @@ std::string mount_script(const ViewTemplate& view, const Frame& frame) {
   return call("mount", {{"html", write_html(view, frame)}, {"attrs", attrs}, {"texts", texts}});
 }
 
-std::string patch_script(const Patches& patches) {
+std::string patch_script(const Patches& patches, std::uint64_t seq) {
   json attrs = json::array();
   for (const Patches::Attr& p : patches.attrs) {
     if (const auto* s = std::get_if<std::string>(p.value)) {
@@ -54,7 +54,9 @@ std::string patch_script(const Patches& patches) {
   }
   json texts = json::array();
   for (const Patches::Text& p : patches.texts) texts.push_back({p.slot, p.text});
-  return call("patch", {{"attrs", attrs}, {"texts", texts}});
+  json payload = {{"attrs", attrs}, {"texts", texts}};
+  if (seq != 0) payload["seq"] = seq;
+  return call("patch", payload);
 }
 
 }  // namespace velmora::webui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "webui/frame.hpp"
@@ -15,7 +16,8 @@ namespace velmora::webui {
 // Puts the first frame's HTML into #main and tells the page where each slot lives.
 std::string mount_script(const ViewTemplate& view, const Frame& frame);
 
-// Applies one render's patches to the live document.
-std::string patch_script(const Patches& patches);
+// Applies one render's patches to the live document; `seq` (0: none) is the number of the page's
+// message that caused the render, so that the page can tell which of its texts the host has seen.
+std::string patch_script(const Patches& patches, std::uint64_t seq = 0);
 
 }  // namespace velmora::webui

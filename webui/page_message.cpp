@@ -30,11 +30,16 @@ std::optional<PageMessage> parse_page_message(std::string_view text) {
   if (name == "ready") return ReadyMessage{};
   const auto slot = slot_of(message);
   if (!slot) return std::nullopt;
-  if (name == "click") return ClickMessage{*slot};
+  std::uint64_t seq = 0;
+  if (const auto it = message.find("seq"); it != message.end()) {
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() == 0) return std::nullopt;
+    seq = it->get<std::uint64_t>();
+  }
+  if (name == "click") return ClickMessage{*slot, seq};
   if (name == "input") {
     const auto value = message.find("value");
     if (value == message.end() || !value->is_string()) return std::nullopt;
-    return InputMessage{*slot, value->get<std::string>()};
+    return InputMessage{*slot, value->get<std::string>(), seq};
   }
   return std::nullopt;
 }

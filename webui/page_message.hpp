@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,18 +14,21 @@ struct ReadyMessage {
 };
 struct InputMessage {
   std::size_t slot;
-  std::string value;  // valid UTF-8: ill-formed input is replaced with U+FFFD
+  std::string value;      // valid UTF-8: ill-formed input is replaced with U+FFFD
+  std::uint64_t seq = 0;  // the page's number for the message; 0 when it sent none
   friend bool operator==(const InputMessage&, const InputMessage&) = default;
 };
 struct ClickMessage {
   std::size_t slot;
+  std::uint64_t seq = 0;
   friend bool operator==(const ClickMessage&, const ClickMessage&) = default;
 };
 
 using PageMessage = std::variant<ReadyMessage, InputMessage, ClickMessage>;
 
-// {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."} or {"kind":"click","slot":N}.
-// Anything else, malformed JSON included, gives nothing. Never throws on any input.
+// {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."} or {"kind":"click","slot":N}; events
+// may carry "seq":N (a positive integer), which the reply to them repeats. Anything else,
+// malformed JSON included, gives nothing. Never throws on any input.
 std::optional<PageMessage> parse_page_message(std::string_view text);
 
 }  // namespace velmora::webui

@@ -11,7 +11,13 @@
     document.oncontextmenu = function () { window.event.returnValue = false; };
   }
 
+  // Every event is numbered; a patch names the event it answers. A field the user has typed
+  // into since then keeps its text: the reply to the newer input brings the host's value.
+  var sent = 0;
+  var typedAt = new Map();  // field -> number of the last input sent for it
+
   function post(message) {
+    if (message.kind !== 'ready') message.seq = ++sent;
     var text = JSON.stringify(message);
     if (window.chrome && window.chrome.webview) {
       window.chrome.webview.postMessage(text);
@@ -40,13 +46,17 @@
     element.addEventListener(type, function () {
       if (type === 'input') {
         post({ kind: 'input', slot: slot, value: wellFormed(element.value) });
+        typedAt.set(element, sent);
       } else {
         post({ kind: 'click', slot: slot });
       }
     });
   }
 
-  function apply(place, value) {
+  function apply(place, value, answered) {
+    if (place.name === 'value' && answered !== undefined && typedAt.get(place.element) > answered) {
+      return;
+    }
     if (place.kind === 'property') {
       place.element[place.name] = value;
     } else if (typeof value === 'boolean') {
@@ -68,7 +78,7 @@
   }
 
   function patch(changes) {
-    changes.attrs.forEach(function (change) { apply(attrSlots[change[0]], change[1]); });
+    changes.attrs.forEach(function (change) { apply(attrSlots[change[0]], change[1], changes.seq); });
     changes.texts.forEach(function (change) { textSlots[change[0]].textContent = change[1]; });
   }
 

@@ -55,11 +55,15 @@ std::optional<std::string> ViewSession::on_message(std::string_view text) {
 
   const Handler* handler = nullptr;
   std::string_view value;
+  std::uint64_t seq = 0;
   if (const auto* input = std::get_if<InputMessage>(&*message)) {
     handler = handler_for(view, *current_, input->slot, "oninput");
     value = input->value;
+    seq = input->seq;
   } else {
-    handler = handler_for(view, *current_, std::get<ClickMessage>(*message).slot, "onclick");
+    const auto& click = std::get<ClickMessage>(*message);
+    handler = handler_for(view, *current_, click.slot, "onclick");
+    seq = click.seq;
   }
   if (handler == nullptr) return std::nullopt;
 
@@ -67,7 +71,7 @@ std::optional<std::string> ViewSession::on_message(std::string_view text) {
   if (!store_.dirty()) return std::nullopt;
 
   Frame next = render();
-  std::string script = patch_script(diff(view, *current_, next));
+  std::string script = patch_script(diff(view, *current_, next), seq);
   current_ = std::move(next);
   return script;
 }

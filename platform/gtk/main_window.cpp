@@ -16,6 +16,7 @@
 #include "platform/default_icon.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
+#include "platform/gtk/window_background.hpp"
 #include "platform/navigation_policy.hpp"
 #include "text/secure_wipe.hpp"
 #include "webui/start_script.hpp"
@@ -30,6 +31,9 @@ struct Host {
   webui::Session& session;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  GtkWidget* overlay = nullptr;
+  GtkWidget* cover = nullptr;  // the picture of the page, until the page paints
+  cairo_surface_t* cover_picture = nullptr;
   bool mount_sent = false;
   bool shown = false;
   bool loop_running = false;
@@ -95,6 +99,78 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// WebKit paints a page only while its view is mapped, and the first frame arrives well after
+// the window has become viewable (the X server fills it with its background at once): a window
+// shown as it is would be empty for that time. So the web process paints a picture of the page
+// while the window is hidden; the picture is the window's background from the moment it maps,
+// and covers the view until the view has drawn frames of its own.
+constexpr char AFTER_TWO_FRAMES[] =
+    "await new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));";
+
+void remove_cover(Host& host) {
+  if (host.cover != nullptr) {
+    gtk_widget_destroy(host.cover);
+    host.cover = nullptr;
+  }
+  if (host.cover_picture != nullptr) {
+    cairo_surface_destroy(host.cover_picture);
+    host.cover_picture = nullptr;
+    if (host.window != nullptr) {
+      gtk::set_window_background(host.window, nullptr);
+      gtk_widget_set_app_paintable(host.window, FALSE);
+    }
+  }
+}
+
+void on_view_painted(GObject* source, GAsyncResult* result, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  remove_cover(host);
+}
+
+gboolean draw_cover(GtkWidget* cover, cairo_t* cr, gpointer data) {
+  const auto& host = *static_cast<Host*>(data);
+  // The picture has the view's device pixels.
+  cairo_scale(cr,
+              gtk_widget_get_allocated_width(cover) /
+                  static_cast<double>(cairo_image_surface_get_width(host.cover_picture)),
+              gtk_widget_get_allocated_height(cover) /
+                  static_cast<double>(cairo_image_surface_get_height(host.cover_picture)));
+  cairo_set_source_surface(cr, host.cover_picture, 0, 0);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+void show_window(Host& host) {
+  if (host.cover_picture != nullptr) {
+    // GTK resets the background of a window that is not app-paintable whenever its style
+    // changes, as a window manager's first messages make it do; the view covers the window.
+    gtk_widget_set_app_paintable(host.window, TRUE);
+    gtk::set_window_background(host.window, host.cover_picture);
+    host.cover = gtk_drawing_area_new();
+    g_signal_connect(host.cover, "draw", G_CALLBACK(draw_cover), &host);
+    gtk_overlay_add_overlay(GTK_OVERLAY(host.overlay), host.cover);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(host.overlay), host.cover, TRUE);
+    gtk_widget_show(host.cover);
+  }
+  gtk_window_present(GTK_WINDOW(host.window));
+  host.shown = true;
+  // Animation frames run only once the view is mapped; the second one comes after the view has
+  // shown the first.
+  webkit_web_view_call_async_javascript_function(host.view, AFTER_TWO_FRAMES, -1, nullptr, nullptr,
+                                                 nullptr, nullptr, on_view_painted, &host);
+}
+
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  // Without a picture the window is still shown: an empty moment beats no window.
+  host.cover_picture =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  if (host.exit_status == 0) show_window(host);
+}
+
 void on_mounted(GObject* source, GAsyncResult* result, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   GError* error = nullptr;
@@ -107,8 +183,8 @@ void on_mounted(GObject* source, GAsyncResult* result, gpointer data) {
   if (threw) {
     fail(host, std::string("the main view could not be rendered: ") + error->message);
   } else if (host.exit_status == 0) {
-    gtk_window_present(GTK_WINDOW(host.window));
-    host.shown = true;
+    webkit_web_view_get_snapshot(host.view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, on_snapshot, &host);
   }
   if (error != nullptr) g_error_free(error);
 }
@@ -294,17 +370,20 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   g_signal_connect(host.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
 
   host.view = make_web_view(host);
-  GtkWidget* view = GTK_WIDGET(host.view);
+  host.overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(host.overlay), GTK_WIDGET(host.view));
   if (config.menu == MenuBar::Standard) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(box), make_standard_menu_bar(host), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(box), host.overlay, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(host.window), box);
     gtk_widget_show_all(box);
   } else {
-    gtk_container_add(GTK_CONTAINER(host.window), view);
-    gtk_widget_show(view);
+    gtk_container_add(GTK_CONTAINER(host.window), host.overlay);
+    gtk_widget_show_all(host.overlay);
   }
+  // The page is laid out at the window's size before the window is shown.
+  gtk_widget_realize(host.window);
   webkit_web_view_load_uri(host.view, std::string(START_URL).c_str());
   // Drawn while the web process starts; the window is still hidden.
   GdkPixbuf* icon = make_icon();
@@ -314,6 +393,7 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   host.loop_running = true;
   gtk_main();
   host.loop_running = false;
+  remove_cover(host);
   if (host.window != nullptr) gtk_widget_destroy(host.window);
   return host.exit_status;
 }

@@ -28,18 +28,19 @@ first=$(wait_window "$first_PID")
 second=$(wait_window "$second_PID")
 [ "$first" != "$second" ] || fail "one window for two processes"
 
-sleep 1
+# The servers would start with the web context, before any window is shown.
 ! port_open "$http_port" || fail "the inspector's HTTP server listens on $http_port"
 ! port_open "$remote_port" || fail "the remote inspector listens on $remote_port"
 keys "$first" F12 ctrl+shift+i ctrl+shift+j
-sleep 1
-[ "$(xdotool search --onlyvisible --pid "$first_PID" | wc -l)" -eq 1 ] || fail "developer tools opened"
 
 # Each window generates on its own; closing one leaves the other running and working.
 keys "$first" "${TABS_TO_GENERATE[@]}" Return
 wait_for 10 bash -c '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' || fail "first: nothing copied"
 from_first=$(clipboard)
 check_password "$from_first" 16
+# Keys are handled in order: the developer tools would have come before the password.
+[ "$(xdotool search --onlyvisible --pid "$first_PID" | wc -l)" -eq 1 ] || fail "developer tools opened"
+web_processes=$(cat /proc/"$first_PID"/task/*/children /proc/"$second_PID"/task/*/children)
 close_window "$first" "$first_PID"
 kill -0 "$second_PID" || fail "the second instance ended with the first"
 keys "$second" "${TABS_TO_GENERATE[@]}" Return
@@ -48,11 +49,13 @@ wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" != '$from_first' ]"
 check_password "$(clipboard)" 16
 close_window "$second" "$second_PID"
 for name in first second; do
-  [ ! -s "$SCRATCH/$name.err" ] || fail "$name wrote to stderr: $(cat "$SCRATCH/$name.err")"
+  [ ! -s "$SCRATCH/$name.err" ] || fail "$name wrote to stderr: $(od -c "$SCRATCH/$name.err" | head)"
 done
 
-# The web processes outlive the window briefly; then look at what is on disk.
-sleep 2
+# The web processes outlive the window briefly; once they are gone, look at what is on disk.
+for pid in $web_processes; do
+  wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid outlived its program"
+done
 for folder in "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_STATE_HOME"; do
   [ -z "$(ls -A "$folder")" ] || fail "files in $folder: $(ls -A "$folder")"
 done

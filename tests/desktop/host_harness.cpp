@@ -42,9 +42,11 @@ document.getElementById('main').innerHTML =
   '<a href="about:blank">about</a>' +
   '<a href="velmora://app/">own</a>' +
   '<input id="field" style="font:30px sans-serif">';
-window.addEventListener('resize', function () {
+function postSize() {
   post({kind: 'size', width: window.innerWidth, height: window.innerHeight});
-});
+}
+window.addEventListener('resize', postSize);
+postSize();
 )JS";
 
 class FakeSession final : public webui::Session {

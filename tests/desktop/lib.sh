@@ -4,6 +4,7 @@
 set -euo pipefail
 
 BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
 STARTED_PIDS=()
 
@@ -17,6 +18,7 @@ finish() {
   local pid
   for pid in "${STARTED_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${STARTED_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  xvfb_stop  # last: the programs above may still talk to it while they end
   if [ "$status" -ne 0 ] && [ -n "${KEEP_SCRATCH:-}" ]; then
     echo "scratch kept in $SCRATCH" >&2
   else
@@ -39,15 +41,7 @@ export NO_AT_BRIDGE=1  # no accessibility bus to look for
 cd "$SCRATCH/work"
 
 # Starts Xvfb on a display number of its own choosing and exports DISPLAY.
-start_display() {
-  mkfifo "$SCRATCH/displayfd"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1920x1440x24 3>"$SCRATCH/displayfd" \
-    >"$SCRATCH/xvfb.log" 2>&1 &
-  STARTED_PIDS+=($!)
-  local number
-  read -r -t 20 number <"$SCRATCH/displayfd" || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
-  export DISPLAY=":$number"
-}
+start_display() { XVFB_TMPDIR=$SCRATCH xvfb_start 1920x1440 || fail "no display"; }
 
 # start_app NAME PROGRAM [ARGS...]: runs a program in the background with its output in
 # $SCRATCH/NAME.out and .err; its PID goes to the variable NAME_PID.

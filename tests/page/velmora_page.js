@@ -78,36 +78,50 @@ class Harness {
   }
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 // A page showing the main view. `clipboard` lists what the injected clipboard received.
+// Options: `copyFails` (every copy fails), `replyDelay` (ms the host takes for each reply).
 async function openView(browser, options = {}) {
   const harness = new Harness(options.copyFails ? ['--copy-fails'] : []);
   const page = await browser.context.newPage();
-  const view = { page, harness, clipboard: [], scripts: [], handled: 0, errors: [] };
+  const view = { page, harness, clipboard: [], scripts: [], handled: 0, errors: [], waiters: [] };
   let chain = Promise.resolve();
 
   page.on('pageerror', (error) => view.errors.push(error));
+  // The host's reply goes back as the binding's result and runs in the page before anything
+  // the test evaluates there afterwards; replies keep the order of the messages.
   await page.exposeBinding('__velmoraHost', (_source, text) => {
-    chain = chain
-      .then(async () => {
-        const reply = await harness.send(text);
-        view.clipboard.push(...reply.clipboard);
-        if (reply.script !== null) {
-          view.scripts.push(reply.script);
-          await page.evaluate(reply.script);
-        }
-      })
+    const reply = chain.then(async () => {
+      const answer = await harness.send(text);
+      if (options.replyDelay) await sleep(options.replyDelay);
+      view.clipboard.push(...answer.clipboard);
+      if (answer.script !== null) view.scripts.push(answer.script);
+      return answer.script;
+    });
+    chain = reply
       .catch((error) => view.errors.push(error))
       .finally(() => {
         view.handled += 1;
+        view.waiters = view.waiters.filter((w) => (view.handled >= w.count ? (w.resolve(), false) : true));
       });
+    return reply.catch(() => null);
   });
   await page.addInitScript(() => {
+    // Parses HTML in a document that is never rendered, for reading what it holds.
+    window.inert = (html) => {
+      const root = document.implementation.createHTMLDocument('').createElement('div');
+      root.innerHTML = html;
+      return root;
+    };
     window.__velmoraSent = 0;
     window.chrome = window.chrome || {};
     window.chrome.webview = {
       postMessage(text) {
         window.__velmoraSent += 1;
-        window.__velmoraHost(text);
+        window.__velmoraHost(text).then((script) => {
+          if (script !== null) (0, eval)(script);
+        });
       },
     };
   });
@@ -125,9 +139,23 @@ async function openView(browser, options = {}) {
       if (Date.now() > deadline) throw new Error(`host answered ${view.handled} of ${sent} messages`);
       await chain;
       // The binding call may still be on its way from the page.
-      if (view.handled < sent) await new Promise((resolve) => setTimeout(resolve, 5));
+      if (view.handled < sent) await sleep(5);
     }
   };
+  // Waits until the host has answered the page's first `count` messages.
+  view.handledAll = (count) =>
+    view.handled >= count ? Promise.resolve() : new Promise((resolve) => view.waiters.push({ count, resolve }));
+  // The HTML that the session's current state mounts as: a reloaded page gets the whole state.
+  // Call it while no message is on its way.
+  view.sessionHtml = async () => {
+    const { script } = await harness.send(JSON.stringify({ kind: 'ready' }));
+    const prefix = 'window.velmora.mount(';
+    if (!script.startsWith(prefix) || !script.endsWith(');')) throw new Error(`not a mount: ${script}`);
+    return JSON.parse(script.slice(prefix.length, -2)).html;
+  };
+  // What the session holds, as a page mounted from it shows it.
+  view.sessionState = async () => view.page.evaluate(
+    ([html, read]) => (0, eval)(read)(inert(html)), [await view.sessionHtml(), READ_VIEW]);
   view.close = async () => {
     harness.close();
     await page.close();
@@ -136,4 +164,21 @@ async function openView(browser, options = {}) {
   return view;
 }
 
-module.exports = { launch, openView, START_DOCUMENT };
+// Everything the user can see of the view's state under `root` (run in the page).
+const READ_VIEW = `(root) => {
+  const inputs = [...root.querySelectorAll('input')];
+  const muted = root.querySelectorAll('.muted');
+  return {
+    length: root.querySelector('#len').value,
+    boxes: inputs.filter((i) => i.type === 'checkbox').map((i) => i.checked),
+    custom: root.querySelector('#custom').value,
+    password: root.querySelector('.output').value,
+    readout: muted[0].textContent,
+    status: muted[1].textContent,
+  };
+}`;
+function readView(page) {
+  return page.evaluate(`(${READ_VIEW})(document.getElementById('main'))`);
+}
+
+module.exports = { launch, openView, readView, READ_VIEW, sleep, START_DOCUMENT };

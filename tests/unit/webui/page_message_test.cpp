@@ -14,6 +14,14 @@ TEST(PageMessage, ParsesTheThreeKinds) {
             PageMessage(InputMessage{1, "1\xC3\xA9\n"}));
 }
 
+TEST(PageMessage, EventsMayCarryTheirNumber) {
+  EXPECT_EQ(parse_page_message(R"({"kind":"click","slot":2,"seq":7})"),
+            PageMessage(ClickMessage{2, 7}));
+  EXPECT_EQ(
+      parse_page_message(R"({"kind":"input","slot":1,"value":"a","seq":18446744073709551615})"),
+      PageMessage(InputMessage{1, "a", 18446744073709551615u}));
+}
+
 TEST(PageMessage, ReplacesInvalidUtf8InsteadOfFailing) {
   const auto m =
       parse_page_message("{\"kind\":\"input\",\"slot\":17,\"value\":\"a\xFF\xED\xA0\x80z\"}");
@@ -43,6 +51,10 @@ TEST(PageMessage, IgnoresAnythingElse) {
       R"({"kind":"ready"} trailing)",
       R"({"kind":"input","slot":1,"value":"\ud800"})",  // a lone surrogate escape
       R"({"kind":"ready")",
+      R"({"kind":"click","slot":1,"seq":0})",
+      R"({"kind":"click","slot":1,"seq":-3})",
+      R"({"kind":"click","slot":1,"seq":2.5})",
+      R"({"kind":"input","slot":1,"value":"a","seq":"4"})",
   };
   for (const char* text : cases) EXPECT_FALSE(parse_page_message(text).has_value()) << text;
 }

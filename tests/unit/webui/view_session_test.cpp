@@ -99,6 +99,16 @@ TEST_F(ViewSessionTest, AnEventThatWritesRendersOnceAndSendsPatches) {
   EXPECT_EQ(typed, json::parse(R"({"attrs":[[0,"<b>\"x\"</b>"]],"texts":[]})"));
 }
 
+TEST_F(ViewSessionTest, APatchNamesTheNumberedEventItAnswers) {
+  session->on_message(R"({"kind":"ready"})");
+  const json clicked =
+      payload(session->on_message(R"({"kind":"click","slot":2,"seq":41})"), "patch");
+  EXPECT_EQ(clicked["seq"], 41);
+  const json typed =
+      payload(session->on_message(R"({"kind":"input","slot":1,"value":"y","seq":42})"), "patch");
+  EXPECT_EQ(typed["seq"], 42);
+}
+
 TEST_F(ViewSessionTest, AnEventThatWritesNothingRendersNothing) {
   session->on_message(R"({"kind":"ready"})");
   EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The real window over time: Generate & Copy pressed 2,000 times from the keyboard in one run on
+# a private Xvfb display. Prints the resident memory of the UI process and of its web process
+# after the first 200 presses and after the last, and how much each grew in between (goals:
+# under 5 MiB and under 15 MiB). A benchmark, not part of pass/fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps build test desktop
+
+build=build/default
+app=$build/src/velmora
+close_request=$build/tests/desktop/send-close-request
+presses=${PRESSES:-2000}
+for tool in "$app" "$close_request"; do
+  [ -x "$tool" ] || { echo "soak: build $tool first (make bench)" >&2; exit 1; }
+done
+
+source scripts/lib/xvfb.sh
+scratch=$(mktemp -d)
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  xvfb_stop
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+xvfb_start 1280x1024
+export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+
+"$app" >/dev/null 2>&1 &
+app_pid=$!
+window=""
+until [ -n "$window" ]; do
+  kill -0 "$app_pid" || { echo "soak: velmora ended" >&2; exit 1; }
+  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1 || true)
+  sleep 0.05
+done
+web=""
+for child in $(cat /proc/"$app_pid"/task/*/children); do
+  if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then web=$child; fi
+done
+[ -n "$web" ] || { echo "soak: no web process" >&2; exit 1; }
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+xdotool windowfocus --sync "$window"
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab  # to Generate & Copy
+# press N: N presses, then waits until the last one's password is on the clipboard and stays.
+press() {
+  local keys=() i last=""
+  for ((i = 0; i < $1; i++)); do keys+=(Return); done
+  xdotool key --delay 1 "${keys[@]}"
+  until [ -n "$last" ] && [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$last" ]; do
+    last=$(xclip -o -selection clipboard 2>/dev/null || true)
+    sleep 0.2
+  done
+}
+start=$SECONDS
+press 200
+ui_200=$(rss "$app_pid") web_200=$(rss "$web")
+for ((done_presses = 200; done_presses < presses; done_presses += 200)); do press 200; done
+ui_end=$(rss "$app_pid") web_end=$(rss "$web")
+"$close_request" "$window"
+wait "$app_pid" || true
+app_pid=""
+
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+echo "soak: $presses presses of Generate & Copy in $((SECONDS - start)) s"
+printf '  UI process   RSS after 200: %6s MiB, after %d: %6s MiB, growth %5s MiB (goal < 5)\n' \
+  "$(mib "$ui_200")" "$presses" "$(mib "$ui_end")" "$(mib $((ui_end - ui_200)))"
+printf '  web process  RSS after 200: %6s MiB, after %d: %6s MiB, growth %5s MiB (goal < 15)\n' \
+  "$(mib "$web_200")" "$presses" "$(mib "$web_end")" "$(mib $((web_end - web_200)))"

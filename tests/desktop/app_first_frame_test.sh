@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The first frame of Velmora's window that anyone can see already shows the page, and so does
+# every frame after it: ten starts, each with XDG folders of its own, caught the moment the
+# window becomes viewable and watched for a second. Every other start runs while two busy loops
+# load the machine; the second half runs under a window manager that places the window itself
+# (openbox) and a compositing manager (xcompmgr).
+source "$(dirname "$0")/lib.sh"
+start_display
+
+busy=()
+start_busy() {
+  local _
+  for _ in 1 2; do
+    bash -c 'while :; do :; done' &
+    busy+=($!)
+    STARTED_PIDS+=($!)
+  done
+}
+stop_busy() {
+  [ ${#busy[@]} -gt 0 ] || return 0
+  kill "${busy[@]}"
+  wait "${busy[@]}" 2>/dev/null || true
+  busy=()
+}
+
+starts=10
+wrong=()
+for ((i = 1; i <= starts; i++)); do
+  if [ "$i" -eq $((starts / 2 + 1)) ]; then
+    start_app openbox openbox --sm-disable
+    wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null ||
+      fail "openbox did not start: $(cat "$SCRATCH/openbox.err")"
+    start_app xcompmgr xcompmgr
+    wait_for 20 bash -c "xwininfo -root -children | grep -q '\"xcompmgr\"'" ||
+      fail "xcompmgr did not start: $(cat "$SCRATCH/xcompmgr.err")"
+  fi
+  xdg="$SCRATCH/start-$i"
+  mkdir -p "$xdg/config/gtk-3.0" "$xdg/cache" "$xdg/data" "$xdg/state" "$xdg/runtime"
+  chmod 700 "$xdg/runtime"
+  cp "$XDG_CONFIG_HOME/gtk-3.0/settings.ini" "$xdg/config/gtk-3.0/"
+  load=idle
+  if [ $((i % 2)) -eq 0 ]; then
+    start_busy
+    load="two busy loops"
+  fi
+  start_app velmora env XDG_CONFIG_HOME="$xdg/config" XDG_CACHE_HOME="$xdg/cache" \
+    XDG_DATA_HOME="$xdg/data" XDG_STATE_HOME="$xdg/state" XDG_RUNTIME_DIR="$xdg/runtime" "$APP"
+  read -r window first fewest < <("$BIN_DIR/first-frame" "$velmora_PID" "$SCRATCH/first-$i.ppm" 1000) ||
+    fail "start $i: no window ($(cat "$SCRATCH/velmora.err"))"
+  stop_busy
+  # Not half drawn either: the first frame is the page as it stays.
+  screenshot "$window" "$SCRATCH/settled-$i.png"
+  difference=$(pixel_difference "$SCRATCH/first-$i.ppm" "$SCRATCH/settled-$i.png")
+  close_window "$window" "$velmora_PID"
+  # The page's text alone gives hundreds of colours (anti-aliasing); an empty window has one.
+  echo "start $i ($load): $first colours in the first frame, at least $fewest in the next second;" \
+    "$difference pixels differ from the settled window"
+  if [ "$first" -lt 16 ] || [ "$fewest" -lt 16 ] || [ "$difference" != 0 ]; then
+    wrong+=("$i")
+    echo "  the first frame's top left pixel: $(convert "$SCRATCH/first-$i.ppm" -format '%[pixel:p{0,0}]' info:)"
+  fi
+done
+[ ${#wrong[@]} -eq 0 ] || fail "the window was shown empty or half drawn in start(s) ${wrong[*]} of $starts"
+echo "first frame: ok"

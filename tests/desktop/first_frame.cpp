@@ -1,0 +1,138 @@
+// Catches the first frame a user could see: polls the display every 2 ms for a viewable window
+// of the given process and copies its pixels the moment it is found, as a PPM picture; then
+// keeps copying them for WATCH-MS milliseconds.
+//   first-frame PID OUTPUT.ppm [WATCH-MS]
+// Prints "WINDOW-ID FIRST-COLOURS FEWEST-COLOURS": the number of distinct colours in the first
+// frame and the fewest in any frame seen while watching. Status 1 when no window shows in 60 s.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unordered_set>
+
+namespace {
+
+long window_pid(Display* display, Window window, Atom pid_atom) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && count == 1) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+// Under a window manager the program's window sits inside a frame: search the whole tree.
+Window find_viewable(Display* display, Window parent, long pid, Atom pid_atom) {
+  Window root, up, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return None;
+  Window found = None;
+  for (unsigned int i = 0; i < count && found == None; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+      continue;
+    }
+    if (window_pid(display, children[i], pid_atom) == pid) {
+      found = children[i];
+    } else {
+      found = find_viewable(display, children[i], pid, pid_atom);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::size_t colour_count(XImage* image) {
+  std::unordered_set<unsigned long> colours;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) colours.insert(XGetPixel(image, x, y) & 0xffffff);
+  }
+  return colours.size();
+}
+
+XImage* grab(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return nullptr;
+  return XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+}
+
+int ignore_errors(Display*, XErrorEvent*) {
+  return 0;  // windows come and go while the tree is read
+}
+
+bool write_ppm(XImage* image, const char* path) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>((pixel >> 16) & 0xff),
+                                    static_cast<unsigned char>((pixel >> 8) & 0xff),
+                                    static_cast<unsigned char>(pixel & 0xff)};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  }
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: first-frame PID OUTPUT.ppm [WATCH-MS]\n");
+    return 2;
+  }
+  const long pid = std::strtol(argv[1], nullptr, 10);
+  const int watch_ms = argc > 3 ? std::atoi(argv[3]) : 0;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "first-frame: cannot open the display\n");
+    return 1;
+  }
+  XSetErrorHandler(ignore_errors);
+  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Window window = find_viewable(display, DefaultRootWindow(display), pid, pid_atom);
+    if (window != None) {
+      XImage* image = grab(display, window);
+      if (image == nullptr) continue;  // unmapped again between the two calls
+      const std::size_t first = colour_count(image);
+      const bool written = write_ppm(image, argv[2]);
+      XDestroyImage(image);
+      std::size_t fewest = first;
+      const auto watch_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(watch_ms);
+      while (std::chrono::steady_clock::now() < watch_end) {
+        XImage* later = grab(display, window);
+        if (later == nullptr) break;  // the window went away
+        const std::size_t count = colour_count(later);
+        if (count < fewest) fewest = count;
+        XDestroyImage(later);
+      }
+      XCloseDisplay(display);
+      if (!written) {
+        std::fprintf(stderr, "first-frame: cannot write %s\n", argv[2]);
+        return 1;
+      }
+      std::printf("%lu %zu %zu\n", window, first, fewest);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::fprintf(stderr, "first-frame: process %ld showed no window\n", pid);
+  XCloseDisplay(display);
+  return 1;
+}
