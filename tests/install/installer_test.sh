@@ -13,8 +13,10 @@ export WINEPREFIX=$state/wine/prefix  # the prefix wine-run makes for this folde
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 w() { "$wine_run" "$state" "$@"; }
-# The installer and the uninstaller's copy of itself outlive the command that starts them.
-settle() { wineserver -w; }
+# The installer and the uninstaller's copy of itself outlive the command that starts them. The
+# server is found through the same HOME and TMPDIR that wine-run gives wine (its socket lives
+# under TMPDIR): with any other, `wineserver -w` finds no server and returns at once.
+settle() { HOME="$state/wine/home" TMPDIR="$state/wine/tmp" wineserver -w; }
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path '*/Temp' -prune -o -print | LC_ALL=C sort)
 }
