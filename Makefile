@@ -16,7 +16,7 @@ win32:
 
 # build/default/packages/velmora_<version>_amd64.deb
 package:
-	scripts/install-deps build desktop install
+	scripts/install-deps build test desktop install
 	cmake --preset default
 	cmake --build --preset default -j2 --target velmora velmora-cli velmora_icons velmora_install_data
 	cd build/default && cpack -G DEB
