@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/log_line.hpp"
+
 namespace velmora::platform::win32 {
 namespace {
 
@@ -40,12 +42,9 @@ std::string format_log_line(LogLevel level, std::string_view domain, std::string
                             const SYSTEMTIME& utc) {
   const char* name = level_name(level);
   if (name == nullptr) return {};
-  char time[32];
-  std::snprintf(time, sizeof time, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", utc.wYear, utc.wMonth,
-                utc.wDay, utc.wHour, utc.wMinute, utc.wSecond, utc.wMilliseconds);
-  std::string line = std::string(time) + " " + name + " ";
-  line.append(domain).append(": ").append(message).append("\r\n");
-  return line;
+  const UtcTime time{utc.wYear,   utc.wMonth,  utc.wDay,         utc.wHour,
+                     utc.wMinute, utc.wSecond, utc.wMilliseconds};
+  return platform::format_log_line(name, domain, message, time) + "\r\n";
 }
 
 void log(LogLevel level, std::string_view domain, std::string_view message) {

@@ -1,0 +1,22 @@
+#include "platform/log_line.hpp"
+
+#include <cstdio>
+
+namespace velmora::platform {
+
+std::string format_log_line(std::string_view level, std::string_view domain,
+                            std::string_view message, const UtcTime& time) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", time.year, time.month,
+                time.day, time.hour, time.minute, time.second, time.millisecond);
+  std::string line = stamp;
+  line += ' ';
+  line += level;
+  line += ' ';
+  line += domain.empty() ? std::string_view("(none)") : domain;
+  line += ": ";
+  line += message;
+  return line;
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// A moment in UTC, as each OS hands it out, down to the millisecond.
+struct UtcTime {
+  int year, month, day;  // month and day from 1
+  int hour, minute, second, millisecond;
+};
+
+// "<UTC time> <LEVEL> <domain>: <message>", without a line end: the one shape of every host's
+// log line. An empty domain shows as "(none)".
+std::string format_log_line(std::string_view level, std::string_view domain,
+                            std::string_view message, const UtcTime& time);
+
+}  // namespace velmora::platform
