@@ -25,6 +25,7 @@ size=$(grep -o '"width":[0-9]*,"height":[0-9]*' "$out" | tail -n1)
 height=${size##*:}
 [ "$height" -lt 600 ] && [ "$height" -gt 500 ] || fail "no menu bar above the view: $size"
 
+wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
 xdotool mousemove --window "$window" 20 40 click 1  # the https link, now below the menu bar
 wait_for 20 test -s "$SCRATCH/browser-opened" || fail "the default browser was not started"
 [ "$(cat "$SCRATCH/browser-opened")" = https://example.org/from-page ] ||

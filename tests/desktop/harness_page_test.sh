@@ -11,6 +11,7 @@ out="$SCRATCH/harness.out"
 wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||
   fail "the view does not fill the 800x600 window: $(cat "$out")"
 [ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
+wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
 
 xdotool mousemove --window "$window" 200 430 click 3  # in the text field
 wait_for 10 grep -q '"kind":"contextmenu","prevented":true' "$out" ||

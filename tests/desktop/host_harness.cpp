@@ -47,6 +47,10 @@ function postSize() {
 }
 window.addEventListener('resize', postSize);
 postSize();
+// Frames run only once the view is on screen: from then on it takes the pointer's events.
+requestAnimationFrame(function () {
+  requestAnimationFrame(function () { post({kind: 'painted'}); });
+});
 )JS";
 
 class FakeSession final : public webui::Session {
