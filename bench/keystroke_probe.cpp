@@ -41,7 +41,7 @@ class MeasuringSession final : public webui::Session {
  public:
   explicit MeasuringSession(std::unique_ptr<webui::Session> inner) : inner_(std::move(inner)) {}
 
-  std::optional<std::string> on_message(std::string_view text) override {
+  webui::Reply on_message(std::string_view text) override {
     if (text.find("\"kind\":\"bench\"") != std::string_view::npos) {
       const auto at = text.find("\"ms\":");
       if (at != std::string_view::npos) {
@@ -49,11 +49,11 @@ class MeasuringSession final : public webui::Session {
         std::printf("keystroke_ms=%.*s\n", static_cast<int>(rest.find('}')), rest.data());
         std::fflush(stdout);
       }
-      return std::nullopt;
+      return {};
     }
-    auto script = inner_->on_message(text);
-    if (script && script->rfind("window.velmora.patch(", 0) == 0) *script += "velmoraBench();";
-    return script;
+    auto reply = inner_->on_message(text);
+    if (reply.kind == webui::Reply::Kind::Patch) reply.script += "velmoraBench();";
+    return reply;
   }
 
  private:

@@ -23,10 +23,13 @@ void check_parse(std::string_view text) {
   }
 }
 
-void check_script(const std::optional<std::string>& script) {
-  if (!script) return;
-  if (script->rfind("window.velmora.", 0) != 0) __builtin_trap();
-  for (char c : *script) {
+void check_script(const webui::Reply& reply) {
+  if (!reply.has_script()) {
+    if (!reply.script.empty()) __builtin_trap();
+    return;
+  }
+  if (reply.script.rfind("window.velmora.", 0) != 0) __builtin_trap();
+  for (char c : reply.script) {
     if (c < 0x20 || c > 0x7E) __builtin_trap();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,22 @@ using ExternalUrlOpener = std::function<void(std::string_view url)>;
 
 void open_in_default_browser(std::string_view url);
 
+// How long a start waits for the page before its plan B.
+struct StartBounds {
+  // A cold start here (fresh profile, two busy loops) is ready within a second on the GTK host;
+  // a web-view runtime that has to create its profile first may take several: far beyond that,
+  // and still short of a user giving up on a window that never comes.
+  std::chrono::milliseconds ready{20000};
+  // The painted report comes some 50-400 ms after the mount here, loaded or not; a window shown
+  // unpainted for a moment beats none.
+  std::chrono::milliseconds painted{3000};
+};
+
 struct LaunchConfig {
   WindowSettings window;
   MenuBar menu = MenuBar::Standard;
   ExternalUrlOpener open_external = open_in_default_browser;
+  StartBounds bounds;
 };
 
 }  // namespace velmora::platform

@@ -28,6 +28,8 @@ std::optional<PageMessage> parse_page_message(std::string_view text) {
   const auto& name = kind->get_ref<const std::string&>();
 
   if (name == "ready") return ReadyMessage{};
+  if (name == "painted") return PaintedMessage{};
+  if (name == "mount-failed") return MountFailedMessage{};
   const auto slot = slot_of(message);
   if (!slot) return std::nullopt;
   std::uint64_t seq = 0;

@@ -24,11 +24,21 @@ struct ClickMessage {
   friend bool operator==(const ClickMessage&, const ClickMessage&) = default;
 };
 
-using PageMessage = std::variant<ReadyMessage, InputMessage, ClickMessage>;
+// The page's reports on its first render: shown in a frame, or thrown.
+struct PaintedMessage {
+  friend bool operator==(const PaintedMessage&, const PaintedMessage&) = default;
+};
+struct MountFailedMessage {
+  friend bool operator==(const MountFailedMessage&, const MountFailedMessage&) = default;
+};
 
-// {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."} or {"kind":"click","slot":N}; events
-// may carry "seq":N (a positive integer), which the reply to them repeats. Anything else,
-// malformed JSON included, gives nothing. Never throws on any input.
+using PageMessage =
+    std::variant<ReadyMessage, InputMessage, ClickMessage, PaintedMessage, MountFailedMessage>;
+
+// {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."}, {"kind":"click","slot":N},
+// {"kind":"painted"} or {"kind":"mount-failed"}; events may carry "seq":N (a positive integer),
+// which the reply to them repeats. Anything else, malformed JSON included, gives nothing. Never
+// throws on any input.
 std::optional<PageMessage> parse_page_message(std::string_view text);
 
 }  // namespace velmora::webui

@@ -17,7 +17,7 @@
   var typedAt = new Map();  // field -> number of the last input sent for it
 
   function post(message) {
-    if (message.kind !== 'ready') message.seq = ++sent;
+    if (message.kind === 'input' || message.kind === 'click') message.seq = ++sent;
     var text = JSON.stringify(message);
     if (window.chrome && window.chrome.webview) {
       window.chrome.webview.postMessage(text);
@@ -67,14 +67,24 @@
   }
 
   function mount(view) {
-    var root = document.getElementById('main');
-    root.innerHTML = view.html;
-    attrSlots = view.attrs.map(function (slot, index) {
-      var element = find(root, slot.path);
-      if (slot.kind === 'event') listen(element, index, slot.name);
-      return { element: element, name: slot.name, kind: slot.kind };
+    try {
+      var root = document.getElementById('main');
+      root.innerHTML = view.html;
+      attrSlots = view.attrs.map(function (slot, index) {
+        var element = find(root, slot.path);
+        if (slot.kind === 'event') listen(element, index, slot.name);
+        return { element: element, name: slot.name, kind: slot.kind };
+      });
+      textSlots = view.texts.map(function (slot) { return find(root, slot.path); });
+    } catch (error) {
+      post({ kind: 'mount-failed' });
+      throw error;
+    }
+    // The second frame starts once the first, which holds the render, has been shown. A hidden
+    // view may run no frame at all: the host does not wait for this alone.
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () { post({ kind: 'painted' }); });
     });
-    textSlots = view.texts.map(function (slot) { return find(root, slot.path); });
   }
 
   function patch(changes) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,15 +9,30 @@ namespace velmora::webui {
 // posts to window.webkit.messageHandlers.velmora where window.chrome.webview is absent.
 inline constexpr std::string_view MESSAGE_HANDLER = "velmora";
 
+// What one page message means to the host.
+struct Reply {
+  enum class Kind {
+    None,         // nothing for the page
+    Mount,        // the first render (or a reloaded page's): `script` mounts it
+    Patch,        // a later render: `script` patches the page
+    Painted,      // the page has shown the frame after its mount
+    MountFailed,  // the mount threw in the page
+  };
+  Kind kind = Kind::None;
+  std::string script;  // JavaScript for the page, for Mount and Patch; may hold a password
+
+  bool has_script() const { return kind == Kind::Mount || kind == Kind::Patch; }
+};
+
 // The page <-> host protocol of one page, independent of any OS. Every host (GTK, WebView2,
 // the page-test harness) feeds it the page's messages and runs the script it returns.
 class Session {
  public:
   virtual ~Session() = default;
 
-  // One JSON message text from the page in; JavaScript to run in the page out, if any.
-  // Malformed or unknown messages return nothing and change nothing.
-  virtual std::optional<std::string> on_message(std::string_view text) = 0;
+  // One JSON message text from the page in; what it means for the host out. Malformed or
+  // unknown messages give Kind::None and change nothing.
+  virtual Reply on_message(std::string_view text) = 0;
 };
 
 }  // namespace velmora::webui

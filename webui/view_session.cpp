@@ -32,12 +32,14 @@ Frame ViewSession::render() {
   return frame;
 }
 
-std::optional<std::string> ViewSession::on_message(std::string_view text) {
+Reply ViewSession::on_message(std::string_view text) {
   // A host that runs its event loop inside a handler (a clipboard call) could deliver the next
   // message before this one is done; actions and renders must never overlap.
-  if (busy_) return std::nullopt;
+  if (busy_) return {};
   const auto message = parse_page_message(text);
-  if (!message) return std::nullopt;
+  if (!message) return {};
+  if (std::holds_alternative<PaintedMessage>(*message)) return {Reply::Kind::Painted, {}};
+  if (std::holds_alternative<MountFailedMessage>(*message)) return {Reply::Kind::MountFailed, {}};
 
   struct Busy {
     bool& flag;
@@ -49,9 +51,9 @@ std::optional<std::string> ViewSession::on_message(std::string_view text) {
   if (std::holds_alternative<ReadyMessage>(*message)) {
     // Also a reloaded page: it has lost the document, so it gets the whole current state.
     current_ = render();
-    return mount_script(view, *current_);
+    return {Reply::Kind::Mount, mount_script(view, *current_)};
   }
-  if (!current_) return std::nullopt;
+  if (!current_) return {};
 
   const Handler* handler = nullptr;
   std::string_view value;
@@ -65,15 +67,15 @@ std::optional<std::string> ViewSession::on_message(std::string_view text) {
     handler = handler_for(view, *current_, click.slot, "onclick");
     seq = click.seq;
   }
-  if (handler == nullptr) return std::nullopt;
+  if (handler == nullptr) return {};
 
   (*handler)(value);
-  if (!store_.dirty()) return std::nullopt;
+  if (!store_.dirty()) return {};
 
   Frame next = render();
-  std::string script = patch_script(diff(view, *current_, next), seq);
+  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next), seq)};
   current_ = std::move(next);
-  return script;
+  return reply;
 }
 
 }  // namespace velmora::webui

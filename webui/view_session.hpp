@@ -14,12 +14,12 @@ namespace velmora::webui {
 
 // Runs one view in one page: "ready" renders and mounts it; an event runs the handler that the
 // current frame holds for the slot, and if that wrote a cell the view renders once and the
-// differences go to the page as patches.
+// differences go to the page as patches. The page's reports on its mount pass through.
 class ViewSession final : public Session {
  public:
   explicit ViewSession(std::unique_ptr<View> view);
 
-  std::optional<std::string> on_message(std::string_view text) override;
+  Reply on_message(std::string_view text) override;
 
  private:
   Frame render();

@@ -12,14 +12,6 @@ grep -q 'cannot open the display' "$SCRATCH/nodisplay.err" || fail "no message w
 
 start_display
 
-# The session never answers "ready": the window stays hidden.
-start_app quiet "$BIN_DIR/host-harness" --no-mount
-wait_for 20 grep -q '"kind":"ready"' "$SCRATCH/quiet.out" || fail "the page never became ready"
-sleep 2
-[ -z "$(xdotool search --onlyvisible --pid "$quiet_PID" 2>/dev/null || true)" ] ||
-  fail "the window was shown before the first render"
-kill "$quiet_PID"
-
 # expect_failure NAME MESSAGE PROGRAM...: status 1, the message on stderr, never a window.
 expect_failure() {
   local name=$1 message=$2
@@ -38,7 +30,7 @@ expect_failure() {
 }
 
 expect_failure throws 'the main view could not be rendered' "$BIN_DIR/host-harness" --mount-throws
-expect_failure crashed 'velmora: the web view failed' \
+expect_failure crashed 'velmora: the web view could not start' \
   env LD_PRELOAD="$BIN_DIR/libcrash-web-process.so" "$BIN_DIR/host-harness"
 # The web view's process dies after the window was shown: the window goes, status 1.
 start_app late env LD_PRELOAD="$BIN_DIR/libcrash-web-process.so" CRASH_WEB_PROCESS_AFTER_MS=3000 \

@@ -1,11 +1,13 @@
 // The real GTK host around a small fake page and session, for what the main view cannot show:
 // navigation, the standard menu bar, failures of the page. Prints each page message as
 // "message: TEXT" and each address handed to the browser as "external: URL".
-//   host-harness [--menu] [--no-mount] [--mount-throws] [--system-browser]
+//   host-harness [--menu] [--no-mount] [--mount-throws] [--mount-spins] [--no-ready] [--no-painted]
+//                [--system-browser] [--ready-bound-ms N] [--painted-bound-ms N]
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <optional>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/main_window.hpp"
 
@@ -30,7 +32,8 @@ window.addEventListener('dragover', function (e) {
 window.addEventListener('drop', function (e) {
   post({kind: 'drop', files: e.dataTransfer ? e.dataTransfer.files.length : -1});
 });
-post({kind: 'ready'});
+var announce = true;
+if (announce) post({kind: 'ready'});
 </script></body></html>)HTML";
 
 // Four big links, 100 px apart from the top, and a field; the view reports its size.
@@ -49,26 +52,36 @@ window.addEventListener('resize', postSize);
 postSize();
 // Frames run only once the view is on screen: from then on it takes the pointer's events.
 requestAnimationFrame(function () {
-  requestAnimationFrame(function () { post({kind: 'painted'}); });
+  requestAnimationFrame(function () { post({kind: PAINTED}); });
 });
 )JS";
 
 class FakeSession final : public webui::Session {
  public:
-  enum class Mount { Normal, None, Throws };
-  explicit FakeSession(Mount mount) : mount_(mount) {}
+  enum class Mount { Normal, None, Throws, Spins };
+  FakeSession(Mount mount, bool painted) : mount_(mount), painted_(painted) {}
 
-  std::optional<std::string> on_message(std::string_view text) override {
+  webui::Reply on_message(std::string_view text) override {
     std::printf("message: %.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stdout);
-    if (text.find("\"kind\":\"ready\"") == std::string_view::npos) return std::nullopt;
-    if (mount_ == Mount::None) return std::nullopt;
-    if (mount_ == Mount::Throws) return "throw new Error('mount failed on purpose');";
-    return std::string(MOUNT);
+    using Kind = webui::Reply::Kind;
+    if (text.find("\"kind\":\"painted\"") != std::string_view::npos) return {Kind::Painted, {}};
+    if (text.find("\"kind\":\"ready\"") == std::string_view::npos) return {};
+    if (mount_ == Mount::None) return {};
+    if (mount_ == Mount::Throws)
+      return {Kind::Mount, "throw new Error('mount failed on purpose');"};
+    // The web process never comes back from it: no result, no picture, no frame.
+    if (mount_ == Mount::Spins) return {Kind::Mount, "for (;;) {}"};
+    std::string script(MOUNT);
+    // Without the painted report the page still paints; it only never says so.
+    const std::string kind = painted_ ? "'painted'" : "'painted-not'";
+    script.replace(script.find("PAINTED"), 7, kind);
+    return {Kind::Mount, script};
   }
 
  private:
   Mount mount_;
+  bool painted_;
 };
 
 }  // namespace
@@ -82,14 +95,25 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   };
   auto mount = FakeSession::Mount::Normal;
+  bool painted = true;
+  std::string page(START_PAGE);
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--menu") == 0) config.menu = platform::MenuBar::Standard;
-    if (std::strcmp(argv[i], "--no-mount") == 0) mount = FakeSession::Mount::None;
-    if (std::strcmp(argv[i], "--mount-throws") == 0) mount = FakeSession::Mount::Throws;
-    if (std::strcmp(argv[i], "--system-browser") == 0) {
-      config.open_external = platform::open_in_default_browser;
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--menu") config.menu = platform::MenuBar::Standard;
+    if (arg == "--no-mount") mount = FakeSession::Mount::None;
+    if (arg == "--mount-throws") mount = FakeSession::Mount::Throws;
+    if (arg == "--mount-spins") mount = FakeSession::Mount::Spins;
+    if (arg == "--no-painted") painted = false;
+    if (arg == "--no-ready") page.replace(page.find("announce = true"), 15, "announce = false");
+    if (arg == "--system-browser") config.open_external = platform::open_in_default_browser;
+    if (arg == "--ready-bound-ms" && has_value) {
+      config.bounds.ready = std::chrono::milliseconds(std::atoi(argv[++i]));
+    }
+    if (arg == "--painted-bound-ms" && has_value) {
+      config.bounds.painted = std::chrono::milliseconds(std::atoi(argv[++i]));
     }
   }
-  FakeSession session(mount);
-  return platform::launch(config, START_PAGE, session);
+  FakeSession session(mount, painted);
+  return platform::launch(config, page, session);
 }

@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     copied.clear();
-    const auto script = session->on_message(line);
+    const auto answer = session->on_message(line);
     nlohmann::json reply = {{"script", nullptr}, {"clipboard", copied}};
-    if (script) reply["script"] = *script;
+    if (answer.has_script()) reply["script"] = answer.script;
     std::cout << reply.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) << '\n'
               << std::flush;
   }

@@ -18,16 +18,17 @@ struct MainSession : ::testing::Test {
           copied.emplace_back(text);
           return true;
         })) {
-    EXPECT_TRUE(session->on_message(R"({"kind":"ready"})").has_value());
+    EXPECT_EQ(session->on_message(R"({"kind":"ready"})").kind, webui::Reply::Kind::Mount);
   }
 
   // The patches of one message, or null when nothing was rendered.
   json send(const json& message) {
-    const auto script = session->on_message(message.dump());
-    if (!script) return nullptr;
+    const webui::Reply reply = session->on_message(message.dump());
+    if (reply.kind != webui::Reply::Kind::Patch) return nullptr;
+    const std::string& script = reply.script;
     const std::string prefix = "window.velmora.patch(";
-    EXPECT_EQ(script->rfind(prefix, 0), 0u);
-    return json::parse(script->substr(prefix.size(), script->size() - prefix.size() - 2));
+    EXPECT_EQ(script.rfind(prefix, 0), 0u);
+    return json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
   }
   json type_length(const std::string& text) {
     return send({{"kind", "input"}, {"slot", 1}, {"value", text}});

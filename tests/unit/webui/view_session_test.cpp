@@ -57,13 +57,17 @@ class CounterView final : public View {
 };
 
 // The JSON argument of "window.velmora.<function>(...);".
-json payload(const std::optional<std::string>& script, const std::string& function) {
+using Kind = Reply::Kind;
+
+// The payload of a mount or patch reply; the reply's kind must match the function it calls.
+json payload(const Reply& reply, const std::string& function) {
   const std::string prefix = "window.velmora." + function + "(";
-  EXPECT_TRUE(script.has_value());
-  if (!script) return nullptr;
-  EXPECT_EQ(script->rfind(prefix, 0), 0u) << *script;
-  EXPECT_EQ(script->substr(script->size() - 2), ");");
-  return json::parse(script->substr(prefix.size(), script->size() - prefix.size() - 2));
+  EXPECT_EQ(reply.kind, function == "mount" ? Kind::Mount : Kind::Patch) << reply.script;
+  if (!reply.has_script()) return nullptr;
+  const std::string& script = reply.script;
+  EXPECT_EQ(script.rfind(prefix, 0), 0u) << script;
+  EXPECT_EQ(script.substr(script.size() - 2), ");");
+  return json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
 }
 
 struct ViewSessionTest : ::testing::Test {
@@ -77,7 +81,7 @@ struct ViewSessionTest : ::testing::Test {
 };
 
 TEST_F(ViewSessionTest, ReadyMountsTheFirstRenderWithTheSlotPlaces) {
-  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":2})"), std::nullopt);
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":2})").kind, Kind::None);
   EXPECT_EQ(view->renders, 0);  // nothing happens before the page is ready
 
   const json mount = payload(session->on_message(R"({"kind":"ready"})"), "mount");
@@ -111,17 +115,17 @@ TEST_F(ViewSessionTest, APatchNamesTheNumberedEventItAnswers) {
 
 TEST_F(ViewSessionTest, AnEventThatWritesNothingRendersNothing) {
   session->on_message(R"({"kind":"ready"})");
-  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})").kind, Kind::None);
   EXPECT_EQ(view->noops, 1);
   EXPECT_EQ(view->renders, 1);
 }
 
 TEST_F(ViewSessionTest, AMessageArrivingWhileAHandlerRunsIsDropped) {
   session->on_message(R"({"kind":"ready"})");
-  std::optional<std::string> nested = "not called";
+  Reply nested{Kind::Patch, "not called"};
   view->during_noop = [&] { nested = session->on_message(R"({"kind":"click","slot":2})"); };
-  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})"), std::nullopt);
-  EXPECT_EQ(nested, std::nullopt);
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})").kind, Kind::None);
+  EXPECT_EQ(nested.kind, Kind::None);
   EXPECT_EQ(view->renders, 1);
   view->during_noop = nullptr;
   EXPECT_EQ(payload(session->on_message(R"({"kind":"click","slot":2})"), "patch")["texts"],
@@ -140,7 +144,11 @@ TEST_F(ViewSessionTest, MessagesForNoMatchingHandlerChangeNothing) {
       "{\"kind\":\"click\",\"slot\":2",
       "\xFF",
   };
-  for (const char* m : ignored) EXPECT_EQ(session->on_message(m), std::nullopt) << m;
+  for (const char* m : ignored) {
+    const Reply reply = session->on_message(m);
+    EXPECT_EQ(reply.kind, Kind::None) << m;
+    EXPECT_EQ(reply.script, "") << m;
+  }
   EXPECT_EQ(view->renders, 1);
   // The state is untouched: the next count is 1.
   EXPECT_EQ(payload(session->on_message(R"({"kind":"click","slot":2})"), "patch")["texts"],
@@ -159,11 +167,21 @@ TEST_F(ViewSessionTest, ASecondReadyMountsTheCurrentStateWithTheSameCells) {
 
 TEST_F(ViewSessionTest, ScriptsAreAsciiWithInvalidUtf8Replaced) {
   session->on_message(R"({"kind":"ready"})");
-  const auto script = session->on_message(
+  const Reply reply = session->on_message(
       "{\"kind\":\"input\",\"slot\":1,\"value\":\"\xE2\x80\xA8\xF0\x9F\x98\x80\xC0\"}");
-  ASSERT_TRUE(script.has_value());
-  for (char c : *script) ASSERT_TRUE(c > 0 && c < 0x7F) << *script;
-  EXPECT_EQ(payload(script, "patch")["attrs"][0][1], "\xE2\x80\xA8\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  ASSERT_EQ(reply.kind, Kind::Patch);
+  for (char c : reply.script) ASSERT_TRUE(c > 0 && c < 0x7F) << reply.script;
+  EXPECT_EQ(payload(reply, "patch")["attrs"][0][1], "\xE2\x80\xA8\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+// The page's reports on its mount reach the host as what they are, before and after the mount,
+// and leave the view alone.
+TEST_F(ViewSessionTest, ThePagesReportsOnItsMountPassThrough) {
+  EXPECT_EQ(session->on_message(R"({"kind":"painted"})").kind, Kind::Painted);
+  session->on_message(R"({"kind":"ready"})");
+  EXPECT_EQ(session->on_message(R"({"kind":"painted"})").kind, Kind::Painted);
+  EXPECT_EQ(session->on_message(R"({"kind":"mount-failed"})").kind, Kind::MountFailed);
+  EXPECT_EQ(view->renders, 1);
 }
 
 }  // namespace

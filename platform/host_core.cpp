@@ -1,0 +1,142 @@
+#include "platform/host_core.hpp"
+
+#include <string>
+
+#include "platform/navigation_policy.hpp"
+#include "text/secure_wipe.hpp"
+
+namespace velmora::platform {
+namespace {
+
+std::string seconds(std::chrono::milliseconds wait) {
+  const auto tenths = wait.count() / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") +
+         " s";
+}
+
+}  // namespace
+
+HostCore::HostCore(HostSteps& steps, webui::Session& session, std::string_view start_document,
+                   StartBounds bounds)
+    : steps_(steps), session_(session), document_(start_document), bounds_(bounds) {}
+
+void HostCore::start() {
+  if (state_ != HostState::Starting) return;
+  if (!steps_.create_window()) {
+    fail(HostFailure::WindowCouldNotOpen);
+    return;
+  }
+  state_ = HostState::Loading;
+  // Armed before the web view starts: its creation may hang as well as the page.
+  steps_.arm(Bound::Ready, bounds_.ready);
+  steps_.load_start_document();
+}
+
+void HostCore::on_page_message(std::string_view text) {
+  if (ended() || state_ == HostState::Starting) return;
+  webui::Reply reply = session_.on_message(text);
+  switch (reply.kind) {
+    case webui::Reply::Kind::None:
+      break;
+    case webui::Reply::Kind::Mount:
+      if (state_ == HostState::Loading) {
+        state_ = HostState::MountSent;
+        steps_.disarm(Bound::Ready);
+        steps_.arm(Bound::Painted, bounds_.painted);
+      }
+      steps_.run_script(reply.kind, reply.script);
+      break;
+    case webui::Reply::Kind::Patch:
+      steps_.run_script(reply.kind, reply.script);
+      break;
+    case webui::Reply::Kind::Painted:
+      painted_ = true;
+      if (state_ == HostState::MountSent) show_window({});
+      if (state_ == HostState::Shown) {
+        steps_.disarm(Bound::Painted);
+        steps_.drop_picture();
+      }
+      break;
+    case webui::Reply::Kind::MountFailed:
+      fail(HostFailure::MainViewNotRendered);
+      break;
+  }
+  // A patch may hold a password; the web view has its own copy by now.
+  text::secure_wipe(reply.script.data(), reply.script.size());
+}
+
+void HostCore::on_mount_ran(bool threw, std::string_view detail) {
+  if (threw) {
+    fail(HostFailure::MainViewNotRendered, detail);
+    return;
+  }
+  if (state_ != HostState::MountSent || picture_requested_ || painted_) return;
+  picture_requested_ = steps_.take_picture();
+}
+
+void HostCore::on_picture(bool taken) {
+  if (state_ != HostState::MountSent) return;
+  show_window(taken ? std::string_view{} : "without a picture of the page");
+}
+
+void HostCore::on_bound_passed(Bound bound) {
+  if (bound == Bound::Ready && state_ == HostState::Loading) {
+    fail(HostFailure::StartDocumentNotLoaded, "no ready message in " + seconds(bounds_.ready));
+  } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
+    show_window("the page reported no painted frame in " + seconds(bounds_.painted));
+  } else if (bound == Bound::Painted && state_ == HostState::Shown && !painted_) {
+    steps_.log(LogLevel::Warning, "the view reported no painted frame; its picture goes");
+    steps_.drop_picture();
+  }
+}
+
+void HostCore::on_load_failed(std::string_view detail) {
+  if (state_ == HostState::Loading) fail(HostFailure::StartDocumentNotLoaded, detail);
+}
+
+void HostCore::on_web_process_gone(std::string_view detail) {
+  fail(HostFailure::WebProcessStopped, detail);
+}
+
+void HostCore::on_closed() {
+  if (ended()) return;
+  if (state_ != HostState::Shown) steps_.log(LogLevel::Info, "closed before it was shown");
+  end(HostState::Closed);
+}
+
+void HostCore::fail(HostFailure failure, std::string_view detail) {
+  if (ended()) return;
+  const FailureText text = describe_failure(failure, detail);
+  steps_.log(LogLevel::Error, text.summary);
+  state_ = HostState::Failed;
+  steps_.tell_user(text);
+  end(HostState::Failed);
+}
+
+SchemeResponse HostCore::respond(std::string_view url) const {
+  return respond_to_scheme_request(url, document_);
+}
+
+bool HostCore::allow_navigation(std::string_view url, bool new_window) {
+  const NavigationDecision decision = decide_navigation(url);
+  if (decision == NavigationDecision::OpenExternally && !ended()) steps_.open_externally(url);
+  // One window per process: even an address of our own never opens a second one.
+  return decision == NavigationDecision::Allow && !new_window;
+}
+
+void HostCore::show_window(std::string_view why) {
+  if (!why.empty()) steps_.log(LogLevel::Warning, "the window is shown: " + std::string(why));
+  state_ = HostState::Shown;
+  steps_.show();
+  // The picture covers the view until the page reports a painted frame, within the bound.
+  if (!painted_) steps_.arm(Bound::Painted, bounds_.painted);
+}
+
+void HostCore::end(HostState final_state) {
+  state_ = final_state;
+  steps_.disarm(Bound::Ready);
+  steps_.disarm(Bound::Painted);
+  steps_.quit();
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/app_scheme.hpp"
+#include "platform/host_failure.hpp"
+#include "platform/launch_config.hpp"
+#include "platform/task_executor.hpp"
+#include "webui/session.hpp"
+
+namespace velmora::platform {
+
+// The waits of a start, each with its plan for when it passes.
+enum class Bound {
+  Ready,    // from loading to the page's "ready": passed, the user is told and the process ends
+  Painted,  // from the mount to the page's painted report: passed, the window is shown anyway;
+            // once shown, the picture that covers the view goes without it
+};
+
+// Where a host stands; states only move forward, and Closed and Failed are final.
+enum class HostState {
+  Starting,   // the window does not exist yet
+  Loading,    // the window exists, hidden; the web view loads the start document
+  MountSent,  // the first render went to the page; the window is still hidden
+  Shown,      // the window is on screen
+  Closed,     // the user closed the window: status 0
+  Failed,     // the user has been told why: status 1
+};
+
+enum class LogLevel { Info, Warning, Error };
+
+// The OS steps a host implements; the core decides when each one happens. All of them are
+// called on the main thread, and none is called again once the core has asked to quit.
+class HostSteps {
+ public:
+  // Creates the window hidden; false when the system refused it.
+  virtual bool create_window() = 0;
+  // Starts the web view and loads START_URL; the host reports back through the core.
+  virtual void load_start_document() = 0;
+  // Runs `script` in the page. The core wipes its copy once this returns.
+  virtual void run_script(webui::Reply::Kind kind, std::string_view script) = 0;
+  // Starts taking a picture of the page for the first frame and reports it with on_picture;
+  // false where the host has no such picture.
+  virtual bool take_picture() { return false; }
+  // Shows and activates the window (under the picture, where there is one).
+  virtual void show() = 0;
+  // Lets the view be seen where the picture covered it.
+  virtual void drop_picture() {}
+  virtual void tell_user(const FailureText& text) = 0;
+  // Ends the event loop; the process exits with the core's exit_status().
+  virtual void quit() = 0;
+  // on_bound_passed(bound) after `wait`, unless disarmed first; arming again restarts it.
+  virtual void arm(Bound bound, std::chrono::milliseconds wait) = 0;
+  virtual void disarm(Bound bound) = 0;
+  // Hands an http(s) address that the page asked for to the default browser.
+  virtual void open_externally(std::string_view url) = 0;
+  // One line of the host's own diagnostics; never page content.
+  virtual void log(LogLevel level, std::string_view message) = 0;
+
+ protected:
+  ~HostSteps() = default;
+};
+
+// What every host does alike: the start-up states, the page-message pump, the scheme, the
+// navigation decisions and the failures with their texts and exit status. The host feeds it
+// the OS's events; the core answers with the host's steps.
+class HostCore {
+ public:
+  HostCore(HostSteps& steps, webui::Session& session, std::string_view start_document,
+           StartBounds bounds);
+
+  // Creates the window hidden and loads the start document.
+  void start();
+
+  // One message text from the page.
+  void on_page_message(std::string_view text);
+  // The mount script has run in the page (where the host learns of it); `threw` when it failed.
+  void on_mount_ran(bool threw, std::string_view detail = {});
+  // The picture asked for by take_picture is ready, or could not be taken.
+  void on_picture(bool taken);
+  void on_bound_passed(Bound bound);
+  // The start document failed to load.
+  void on_load_failed(std::string_view detail);
+  // The web view's process is gone; the window cannot go on.
+  void on_web_process_gone(std::string_view detail = {});
+  // The user closed the window, in whatever state it was.
+  void on_closed();
+  // Anything else that ends the start or the window.
+  void fail(HostFailure failure, std::string_view detail = {});
+
+  // What the program's scheme serves for `url`.
+  SchemeResponse respond(std::string_view url) const;
+  // Whether the view may go to `url` (never in a new window); http(s) goes to the browser.
+  bool allow_navigation(std::string_view url, bool new_window);
+
+  HostState state() const { return state_; }
+  bool ended() const { return state_ == HostState::Closed || state_ == HostState::Failed; }
+  int exit_status() const { return state_ == HostState::Failed ? FAILURE_EXIT_STATUS : 0; }
+
+ private:
+  void show_window(std::string_view why);
+  void end(HostState final_state);
+
+  // The workers run from before the window until the host ends.
+  TaskExecutor executor_;
+  HostSteps& steps_;
+  webui::Session& session_;
+  std::string_view document_;
+  StartBounds bounds_;
+  HostState state_ = HostState::Starting;
+  bool picture_requested_ = false;
+  bool painted_ = false;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// Why a start-up or a running window had to end: each kind has its own text for the user, and
+// every one ends the process with status 1.
+enum class HostFailure {
+  WindowCouldNotOpen,      // no display, or the system refused the window
+  NoRuntime,               // no web-view runtime to be found
+  RuntimeTooOld,           // a runtime without what the program needs
+  WebViewCouldNotStart,    // the runtime was found but its web view did not come up
+  StartDocumentNotLoaded,  // the start document failed to load, or never reported ready
+  MainViewNotRendered,     // the first render threw in the page
+  WebProcessStopped,       // the web view's process went away
+};
+
+inline constexpr int FAILURE_EXIT_STATUS = 1;
+
+// What the user is told: `summary` is a phrase ("the web view's process stopped", with the
+// host's detail after a colon), `advice` what to do about it, or empty.
+struct FailureText {
+  std::string summary;
+  std::string_view advice;
+};
+
+FailureText describe_failure(HostFailure failure, std::string_view detail = {});
+
+// "The web view's process stopped.", then the advice after an empty line: for a message box.
+std::string failure_message(const FailureText& text);
+
+}  // namespace velmora::platform

@@ -1,0 +1,386 @@
+// The host core against a fake host: every state meets every event, and what the core asks of
+// the host, what the user is told and the exit status follow. Time is the fake's: a bound
+// passes when the test says so.
+#include "platform/host_core.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velmora::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = webui::Reply::Kind;
+
+const char* bound_name(Bound bound) {
+  return bound == Bound::Ready ? "ready" : "painted";
+}
+
+// Records every step as a word; `picture` says whether this host has a first-frame picture.
+class FakeSteps final : public HostSteps {
+ public:
+  explicit FakeSteps(bool picture = false) : picture_(picture) {}
+
+  bool create_window() override {
+    calls.push_back("create");
+    return window_opens;
+  }
+  void load_start_document() override { calls.push_back("load"); }
+  void run_script(Kind kind, std::string_view script) override {
+    calls.push_back(std::string(kind == Kind::Mount ? "mount " : "patch ") + std::string(script));
+  }
+  bool take_picture() override {
+    calls.push_back("picture");
+    return picture_;
+  }
+  void show() override { calls.push_back("show"); }
+  void drop_picture() override { calls.push_back("uncover"); }
+  void tell_user(const FailureText& text) override {
+    calls.push_back("tell");
+    told.push_back(text.summary);
+  }
+  void quit() override { calls.push_back("quit"); }
+  void arm(Bound bound, std::chrono::milliseconds wait) override {
+    calls.push_back(std::string("arm ") + bound_name(bound) + " " + std::to_string(wait.count()));
+  }
+  void disarm(Bound bound) override { calls.push_back(std::string("disarm ") + bound_name(bound)); }
+  void open_externally(std::string_view url) override {
+    calls.push_back("browser " + std::string(url));
+  }
+  void log(LogLevel, std::string_view message) override { logged.emplace_back(message); }
+
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
+
+  bool window_opens = true;
+  std::vector<std::string> calls;
+  std::vector<std::string> told;
+  std::vector<std::string> logged;
+
+ private:
+  bool picture_;
+};
+
+// A session that answers each message with the kind of reply its text names.
+class ScriptedSession final : public webui::Session {
+ public:
+  webui::Reply on_message(std::string_view text) override {
+    if (text == "ready") return {Kind::Mount, "M"};
+    if (text == "event") return {Kind::Patch, "P"};
+    if (text == "painted") return {Kind::Painted, {}};
+    if (text == "mount-failed") return {Kind::MountFailed, {}};
+    return {};
+  }
+};
+
+constexpr StartBounds BOUNDS{5000ms, 700ms};
+
+struct Fixture {
+  explicit Fixture(bool picture) : steps(picture), core(steps, session, "DOC", BOUNDS) {}
+  FakeSteps steps;
+  ScriptedSession session;
+  HostCore core;
+};
+
+// The ways a start can stand when the next event comes.
+enum class Stand { Loading, MountSent, Picturing, Covered, Shown, Closed, Failed };
+
+const char* stand_name(Stand stand) {
+  constexpr const char* NAMES[] = {"Loading", "MountSent", "Picturing", "Covered",
+                                   "Shown",   "Closed",    "Failed"};
+  return NAMES[static_cast<int>(stand)];
+}
+
+void reach(Fixture& f, Stand stand) {
+  f.core.start();
+  if (stand == Stand::Closed) f.core.on_closed();
+  if (stand == Stand::Failed) f.core.on_web_process_gone();
+  if (stand >= Stand::MountSent && stand <= Stand::Shown) f.core.on_page_message("ready");
+  if (stand >= Stand::Picturing && stand <= Stand::Shown) f.core.on_mount_ran(false);
+  if (stand >= Stand::Covered && stand <= Stand::Shown) f.core.on_picture(true);
+  if (stand == Stand::Shown) f.core.on_page_message("painted");
+  f.steps.take();
+}
+
+enum class Event {
+  Ready,
+  Patch,
+  MountRan,
+  Picture,
+  Painted,
+  ReadyBound,
+  PaintedBound,
+  Close,
+  ProcessGone,
+  LoadFailed,
+  MountFailed
+};
+
+void apply(HostCore& core, Event event) {
+  switch (event) {
+    case Event::Ready:
+      return core.on_page_message("ready");
+    case Event::Patch:
+      return core.on_page_message("event");
+    case Event::MountRan:
+      return core.on_mount_ran(false);
+    case Event::Picture:
+      return core.on_picture(true);
+    case Event::Painted:
+      return core.on_page_message("painted");
+    case Event::ReadyBound:
+      return core.on_bound_passed(Bound::Ready);
+    case Event::PaintedBound:
+      return core.on_bound_passed(Bound::Painted);
+    case Event::Close:
+      return core.on_closed();
+    case Event::ProcessGone:
+      return core.on_web_process_gone();
+    case Event::LoadFailed:
+      return core.on_load_failed("refused");
+    case Event::MountFailed:
+      return core.on_page_message("mount-failed");
+  }
+}
+
+struct Case {
+  Stand stand;
+  Event event;
+  std::vector<std::string> calls;  // what the core asks of the host, in order
+  HostState state;                 // where it stands afterwards
+  std::string told;                // what the user was told, if anything
+};
+
+const std::vector<std::string> FAILS = {"tell", "disarm ready", "disarm painted", "quit"};
+const std::vector<std::string> ENDS = {"disarm ready", "disarm painted", "quit"};
+const std::vector<std::string> NOTHING = {};
+
+const Case CASES[] = {
+    // Loading: the page is on its way.
+    {Stand::Loading,
+     Event::Ready,
+     {"disarm ready", "arm painted 700", "mount M"},
+     HostState::MountSent,
+     ""},
+    {Stand::Loading, Event::Patch, {"patch P"}, HostState::Loading, ""},
+    {Stand::Loading, Event::MountRan, NOTHING, HostState::Loading, ""},
+    {Stand::Loading, Event::Picture, NOTHING, HostState::Loading, ""},
+    {Stand::Loading, Event::Painted, NOTHING, HostState::Loading, ""},
+    {Stand::Loading, Event::ReadyBound, FAILS, HostState::Failed,
+     "the main view could not be loaded: no ready message in 5 s"},
+    {Stand::Loading, Event::PaintedBound, NOTHING, HostState::Loading, ""},
+    {Stand::Loading, Event::Close, ENDS, HostState::Closed, ""},
+    {Stand::Loading, Event::ProcessGone, FAILS, HostState::Failed,
+     "the web view's process stopped"},
+    {Stand::Loading, Event::LoadFailed, FAILS, HostState::Failed,
+     "the main view could not be loaded: refused"},
+    {Stand::Loading, Event::MountFailed, FAILS, HostState::Failed,
+     "the main view could not be rendered"},
+    // The mount went out; the window is hidden and waits for the page.
+    {Stand::MountSent, Event::Ready, {"mount M"}, HostState::MountSent, ""},
+    {Stand::MountSent, Event::Patch, {"patch P"}, HostState::MountSent, ""},
+    {Stand::MountSent, Event::MountRan, {"picture"}, HostState::MountSent, ""},
+    {Stand::MountSent, Event::Picture, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::MountSent, Event::Painted, {"show", "disarm painted", "uncover"}, HostState::Shown, ""},
+    {Stand::MountSent, Event::ReadyBound, NOTHING, HostState::MountSent, ""},
+    {Stand::MountSent, Event::PaintedBound, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::MountSent, Event::Close, ENDS, HostState::Closed, ""},
+    {Stand::MountSent, Event::ProcessGone, FAILS, HostState::Failed,
+     "the web view's process stopped"},
+    {Stand::MountSent, Event::LoadFailed, NOTHING, HostState::MountSent, ""},
+    {Stand::MountSent, Event::MountFailed, FAILS, HostState::Failed,
+     "the main view could not be rendered"},
+    // The picture is being taken.
+    {Stand::Picturing, Event::MountRan, NOTHING, HostState::MountSent, ""},
+    {Stand::Picturing, Event::Picture, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::Picturing, Event::PaintedBound, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::Picturing, Event::Close, ENDS, HostState::Closed, ""},
+    // Shown under the picture, waiting for the page's own frames.
+    {Stand::Covered, Event::Ready, {"mount M"}, HostState::Shown, ""},
+    {Stand::Covered, Event::Patch, {"patch P"}, HostState::Shown, ""},
+    {Stand::Covered, Event::MountRan, NOTHING, HostState::Shown, ""},
+    {Stand::Covered, Event::Picture, NOTHING, HostState::Shown, ""},
+    {Stand::Covered, Event::Painted, {"disarm painted", "uncover"}, HostState::Shown, ""},
+    {Stand::Covered, Event::ReadyBound, NOTHING, HostState::Shown, ""},
+    {Stand::Covered, Event::PaintedBound, {"uncover"}, HostState::Shown, ""},
+    {Stand::Covered, Event::Close, ENDS, HostState::Closed, ""},
+    {Stand::Covered, Event::ProcessGone, FAILS, HostState::Failed,
+     "the web view's process stopped"},
+    {Stand::Covered, Event::LoadFailed, NOTHING, HostState::Shown, ""},
+    // Shown, and the page has painted.
+    {Stand::Shown, Event::Patch, {"patch P"}, HostState::Shown, ""},
+    {Stand::Shown, Event::Painted, {"disarm painted", "uncover"}, HostState::Shown, ""},
+    {Stand::Shown, Event::PaintedBound, NOTHING, HostState::Shown, ""},
+    {Stand::Shown, Event::Close, ENDS, HostState::Closed, ""},
+    {Stand::Shown, Event::ProcessGone, FAILS, HostState::Failed, "the web view's process stopped"},
+    {Stand::Shown, Event::MountFailed, FAILS, HostState::Failed,
+     "the main view could not be rendered"},
+    // Ended: nothing reaches the host any more.
+    {Stand::Closed, Event::Ready, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::Patch, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::Picture, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::Painted, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::ReadyBound, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::PaintedBound, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::Close, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::ProcessGone, NOTHING, HostState::Closed, ""},
+    {Stand::Closed, Event::MountFailed, NOTHING, HostState::Closed, ""},
+    {Stand::Failed, Event::Ready, NOTHING, HostState::Failed, ""},
+    {Stand::Failed, Event::ReadyBound, NOTHING, HostState::Failed, ""},
+    {Stand::Failed, Event::Close, NOTHING, HostState::Failed, ""},
+    {Stand::Failed, Event::ProcessGone, NOTHING, HostState::Failed, ""},
+};
+
+TEST(HostCore, EachStateMeetsEachEvent) {
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(std::string(stand_name(c.stand)) + " event " +
+                 std::to_string(static_cast<int>(c.event)));
+    Fixture f(/*picture=*/true);
+    reach(f, c.stand);
+    const bool failed_before = c.stand == Stand::Failed;
+    f.steps.told.clear();
+    apply(f.core, c.event);
+    EXPECT_EQ(f.steps.take(), c.calls);
+    EXPECT_EQ(f.core.state(), c.state);
+    EXPECT_EQ(f.core.exit_status(), c.state == HostState::Failed ? 1 : 0);
+    if (c.told.empty()) {
+      EXPECT_TRUE(f.steps.told.empty()) << f.steps.told.front();
+    } else {
+      EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
+    }
+    EXPECT_TRUE(!failed_before || f.core.exit_status() == 1);
+  }
+}
+
+TEST(HostCore, AStartLoadsInAHiddenWindowWithTheReadyBoundArmedFirst) {
+  Fixture f(false);
+  f.core.start();
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"create", "arm ready 5000", "load"}));
+  EXPECT_EQ(f.core.state(), HostState::Loading);
+}
+
+TEST(HostCore, AWindowTheSystemRefusesIsAFailureWithoutLoading) {
+  Fixture f(false);
+  f.steps.window_opens = false;
+  f.core.start();
+  EXPECT_EQ(f.steps.take(),
+            (std::vector<std::string>{"create", "tell", "disarm ready", "disarm painted", "quit"}));
+  EXPECT_EQ(f.steps.told, std::vector<std::string>{"the window could not be opened"});
+  EXPECT_EQ(f.core.exit_status(), 1);
+}
+
+// A host without a picture (WebView2) shows the window on the painted report alone.
+TEST(HostCore, WithoutAPictureThePaintedReportShowsTheWindow) {
+  Fixture f(false);
+  f.core.start();
+  f.core.on_page_message("ready");
+  f.core.on_mount_ran(false);  // such a host may not report it at all
+  EXPECT_EQ(f.core.state(), HostState::MountSent);
+  f.steps.take();
+  f.core.on_page_message("painted");
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"show", "disarm painted", "uncover"}));
+  EXPECT_TRUE(f.steps.logged.empty());
+}
+
+// A painted report before the picture: the window needs no picture, and one that comes late is
+// not used.
+TEST(HostCore, APaintedReportBeforeThePictureShowsTheWindowOnce) {
+  Fixture f(true);
+  f.core.start();
+  f.core.on_page_message("ready");
+  f.core.on_mount_ran(false);
+  f.core.on_page_message("painted");
+  f.steps.take();
+  f.core.on_picture(true);
+  f.core.on_bound_passed(Bound::Painted);
+  EXPECT_EQ(f.steps.take(), NOTHING);
+}
+
+// Every plan B leaves one line in the host's log; a normal start leaves none.
+TEST(HostCore, EachPlanBWritesOneDiagnosticLine) {
+  {
+    Fixture f(true);
+    reach(f, Stand::Shown);
+    EXPECT_TRUE(f.steps.logged.empty());
+  }
+  const struct {
+    Stand stand;
+    Event event;
+    const char* line;
+  } plans[] = {
+      {Stand::Loading, Event::ReadyBound, "the main view could not be loaded: no ready message"},
+      {Stand::MountSent, Event::PaintedBound, "the window is shown: the page reported no painted"},
+      {Stand::Covered, Event::PaintedBound, "the view reported no painted frame"},
+      {Stand::Loading, Event::Close, "closed before it was shown"},
+      {Stand::Shown, Event::ProcessGone, "the web view's process stopped"},
+  };
+  for (const auto& plan : plans) {
+    Fixture f(true);
+    reach(f, plan.stand);
+    f.steps.logged.clear();
+    apply(f.core, plan.event);
+    ASSERT_EQ(f.steps.logged.size(), 1u) << plan.line;
+    EXPECT_EQ(f.steps.logged[0].rfind(plan.line, 0), 0u) << f.steps.logged[0];
+  }
+  Fixture f(true);
+  reach(f, Stand::MountSent);
+  f.core.on_mount_ran(false);
+  f.core.on_picture(false);
+  EXPECT_EQ(f.steps.logged, std::vector<std::string>{"the window is shown: without a picture of "
+                                                     "the page"});
+}
+
+TEST(HostCore, AMountThatThrowsIsNamedForWhatHappened) {
+  Fixture f(true);
+  reach(f, Stand::MountSent);
+  f.core.on_mount_ran(true, "TypeError: x");
+  EXPECT_EQ(f.steps.told,
+            std::vector<std::string>{"the main view could not be rendered: TypeError: x"});
+  EXPECT_EQ(f.core.exit_status(), 1);
+}
+
+TEST(HostCore, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
+  Fixture f(false);
+  reach(f, Stand::Shown);
+  EXPECT_TRUE(f.core.allow_navigation("velmora://app/", false));
+  EXPECT_FALSE(f.core.allow_navigation("velmora://app/", true));  // never a second window
+  EXPECT_FALSE(f.core.allow_navigation("file:///etc/passwd", false));
+  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", true));
+  EXPECT_EQ(f.steps.take(), std::vector<std::string>{"browser https://example.org/"});
+  f.core.on_closed();
+  f.steps.take();
+  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", false));
+  EXPECT_EQ(f.steps.take(), NOTHING);
+}
+
+TEST(HostCore, TheSchemeServesTheStartDocument) {
+  Fixture f(false);
+  EXPECT_EQ(f.core.respond(std::string(START_URL)).body, "DOC");
+  EXPECT_EQ(f.core.respond("velmora://app/x").status, 404);
+}
+
+TEST(TaskExecutor, RunsPostedTasksOnItsWorkersAndDrainsThemWhenStopped) {
+  std::atomic<int> ran = 0;
+  std::atomic<int> on_this_thread = 0;
+  const auto main_thread = std::this_thread::get_id();
+  {
+    TaskExecutor executor(2);
+    EXPECT_EQ(executor.workers(), 2u);
+    for (int i = 0; i < 100; ++i) {
+      executor.post([&] {
+        if (std::this_thread::get_id() == main_thread) ++on_this_thread;
+        ++ran;
+      });
+    }
+  }
+  EXPECT_EQ(ran, 100);
+  EXPECT_EQ(on_this_thread, 0);
+  EXPECT_GE(TaskExecutor().workers(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::platform
