@@ -27,12 +27,12 @@ void open_in_default_browser(std::string_view url);
 
 // How long a start waits for the page before its plan B.
 struct StartBounds {
-  // A cold start here (fresh profile, two busy loops) is ready within a second on the GTK host;
-  // a web-view runtime that has to create its profile first may take several: far beyond that,
-  // and still short of a user giving up on a window that never comes.
+  // From loading to "ready": 0.6-2.4 s seen here on the GTK host from a fresh profile, with and
+  // without two busy loops and other builds running; a WebView2 runtime that creates its
+  // profile first takes seconds more. Eight times the slowest, and short of a user giving up.
   std::chrono::milliseconds ready{20000};
-  // The painted report comes some 50-400 ms after the mount here, loaded or not; a window shown
-  // unpainted for a moment beats none.
+  // From the mount to the window shown (0.06-0.54 s) and to the page's painted report
+  // (0.12-0.78 s) seen here, loaded or not; a window shown unpainted for a moment beats none.
   std::chrono::milliseconds painted{3000};
 };
 

@@ -69,19 +69,22 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-// Reference counting and QueryInterface for an object implementing one interface.
-template <typename Interface>
-class ComObject : public Interface {
+// Reference counting and QueryInterface for an object implementing the given interfaces (none
+// deriving from another); IUnknown is the first one's.
+template <typename First, typename... Others>
+class ComObject : public First, public Others... {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::iid_of<Interface>)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
     *object = nullptr;
-    return E_NOINTERFACE;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::iid_of<First>)) {
+      *object = static_cast<First*>(this);
+    } else if constexpr (sizeof...(Others) > 0) {
+      (offer<Others>(iid, object) || ...);
+    }
+    if (*object == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -94,6 +97,13 @@ class ComObject : public Interface {
   virtual ~ComObject() = default;
 
  private:
+  template <typename Other>
+  bool offer(REFIID iid, void** object) {
+    if (!IsEqualIID(iid, wv2::iid_of<Other>)) return false;
+    *object = static_cast<Other*>(this);
+    return true;
+  }
+
   std::atomic<ULONG> references_{1};
 };
 

@@ -223,6 +223,9 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
     case POSTED_TO_LISTENER:
       if (listener != nullptr) listener->on_posted(wparam);
       return 0;
+    case WM_TIMER:
+      if (listener != nullptr) listener->on_timer(wparam);
+      return 0;
     default:
       break;
   }

@@ -34,6 +34,8 @@ class WindowListener {
   virtual void on_destroying() = 0;
   // What post_to_listener sent, from the message loop.
   virtual void on_posted(WPARAM what) = 0;
+  // A timer of the window's (SetTimer with the window's handle) went off.
+  virtual void on_timer(UINT_PTR id) = 0;
 
  protected:
   ~WindowListener() = default;

@@ -115,10 +115,12 @@ async function openView(browser, options = {}) {
       return root;
     };
     window.__velmoraSent = 0;
+    window.__velmoraKinds = [];  // the kind of every message the page posted, in order
     window.chrome = window.chrome || {};
     window.chrome.webview = {
       postMessage(text) {
         window.__velmoraSent += 1;
+        window.__velmoraKinds.push(JSON.parse(text).kind);
         window.__velmoraHost(text).then((script) => {
           if (script !== null) (0, eval)(script);
         });

@@ -177,3 +177,31 @@ test('a right-click anywhere opens no menu', async () => {
   await view.settle();
   assert.deepEqual(await shown(), START);
 });
+
+// The host shows its window (or drops its picture of the page) on this report, so the page
+// sends it once the frame after the mount has been shown, once, and never before "ready".
+test('after the mount the page reports a painted frame once', async () => {
+  await view.page.waitForFunction(() => window.__velmoraKinds.includes('painted'));
+  await view.page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+  const kinds = await view.page.evaluate(() => window.__velmoraKinds);
+  assert.deepEqual(kinds, ['ready', 'painted']);
+});
+
+test('a mount that throws is reported as such, and nothing is painted', async () => {
+  await view.page.waitForFunction(() => window.__velmoraKinds.includes('painted'));
+  const threw = await view.page.evaluate(() => {
+    try {
+      window.velmora.mount({ html: '', attrs: [{ path: [5, 5], name: 'onclick', kind: 'event' }], texts: [] });
+      return false;
+    } catch (error) {
+      return true;
+    }
+  });
+  assert.equal(threw, true);
+  await view.settle();
+  await view.page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+  const kinds = await view.page.evaluate(() => window.__velmoraKinds);
+  assert.deepEqual(kinds, ['ready', 'painted', 'mount-failed']);
+});

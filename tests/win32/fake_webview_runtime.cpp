@@ -12,7 +12,12 @@
 //   fail KIND                  a runtime process of that kind failed
 //   dpi DPI L T R B            the window moved to a monitor of DPI, with that suggested rect
 //   ping                       answers "pong" once everything before it has run
-// VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail.
+//   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
+// VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail, and
+// VELMORA_FAKE_WEBVIEW_HOLD=environment|controller holds its completion until "release".
+// VELMORA_FAKE_WEBVIEW_PAINT plays the page's frames after the mount: "always" reports the
+// painted frame at once, "visible" only once the window is visible, as a runtime that renders
+// nothing for a hidden window; unset, the test posts the report itself.
 #include <windows.h>
 
 #include <cwchar>
@@ -21,6 +26,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/com.hpp"
@@ -68,12 +74,22 @@ HRESULT unexpected(const char* name) {
   return E_NOTIMPL;
 }
 
+std::string setting(const char* name) {
+  char value[32] = {};
+  const DWORD length = ::GetEnvironmentVariableA(name, value, sizeof value);
+  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
 // ---- The main thread: commands from stdin and deferred callbacks ---------------------------
 
 constexpr UINT COMMAND = WM_APP + 10;
 constexpr UINT DEFERRED = WM_APP + 11;
+constexpr UINT_PTR WATCH_VISIBLE = 1;
 HWND messages = nullptr;
 std::deque<std::function<void()>> deferred;
+std::function<void()> held;          // the completion VELMORA_FAKE_WEBVIEW_HOLD holds
+std::function<void()> once_visible;  // what runs once the main window is visible
+HWND parent = nullptr;
 void run_command(const std::string& line);
 
 // Completion handlers run later on the main thread, as the runtime's do.
@@ -87,6 +103,13 @@ LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPA
     auto* line = reinterpret_cast<std::string*>(lparam);
     run_command(*line);
     delete line;
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == WATCH_VISIBLE) {
+    if (parent != nullptr && ::IsWindowVisible(parent) && once_visible) {
+      ::KillTimer(window, WATCH_VISIBLE);
+      std::exchange(once_visible, nullptr)();
+    }
     return 0;
   }
   if (message == DEFERRED && !deferred.empty()) {
@@ -441,7 +464,25 @@ class WebView final : public WebViewBase {
       if (keep) keep->Invoke(S_OK, L"null");
       report("ExecuteScript completed");
     });
+    if (std::wstring_view(script).find(L"window.velmora.mount(") != std::wstring_view::npos) {
+      paint_after_mount();
+    }
     return S_OK;
+  }
+
+  // The page script's report of the frame after its mount, as the runtime would let it come.
+  void paint_after_mount() {
+    const std::string mode = setting("VELMORA_FAKE_WEBVIEW_PAINT");
+    const auto paint = [this] {
+      report("painted");
+      page_posts(L"{\"kind\":\"painted\"}");
+    };
+    if (mode == "always") {
+      later(paint);
+    } else if (mode == "visible") {
+      once_visible = paint;
+      ::SetTimer(messages, WATCH_VISIBLE, 20, nullptr);
+    }
   }
 
   void page_posts(const std::wstring& text) {
@@ -500,7 +541,6 @@ class WebView final : public WebViewBase {
 };
 
 ComPtr<WebView> web_view;
-HWND parent = nullptr;
 
 class Controller final : public ControllerBase {
  public:
@@ -532,9 +572,17 @@ class Controller final : public ControllerBase {
 };
 
 bool failing(const char* step) {
-  char value[32] = {};
-  return ::GetEnvironmentVariableA("VELMORA_FAKE_WEBVIEW_FAIL", value, sizeof value) > 0 &&
-         std::string_view(value) == step;
+  return setting("VELMORA_FAKE_WEBVIEW_FAIL") == step;
+}
+
+// Completes a creation step later, or when the test says so.
+void complete(const char* step, std::function<void()> task) {
+  if (setting("VELMORA_FAKE_WEBVIEW_HOLD") == step) {
+    report(std::string("holding ") + step);
+    held = std::move(task);
+  } else {
+    later(std::move(task));
+  }
 }
 
 class Environment final : public EnvironmentBase {
@@ -544,7 +592,7 @@ class Environment final : public EnvironmentBase {
     parent = window;
     report("CreateCoreWebView2Controller " + std::to_string(reinterpret_cast<UINT_PTR>(window)));
     auto keep = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
-    later([keep] {
+    complete("controller", [keep] {
       if (failing("controller")) {
         keep->Invoke(E_FAIL, nullptr);
         return;
@@ -617,7 +665,7 @@ HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2Environmen
   report("create " + how + " userdata=" + quoted(user_data) + " module=" + this_module());
   report_options(options);
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
-  later([keep] {
+  complete("environment", [keep] {
     if (failing("environment")) {
       keep->Invoke(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), nullptr);
       return;
@@ -633,6 +681,9 @@ void run_command(const std::string& line) {
   const std::wstring rest = space == std::string::npos ? L"" : widen(line.substr(space + 1));
   if (verb == "ping") {
     report("pong");
+  } else if (verb == "release") {
+    report(held ? "released" : "nothing-held");
+    if (held) std::exchange(held, nullptr)();
   } else if (!web_view) {
     report("no-web-view " + verb);
   } else if (verb == "message") {

@@ -1,5 +1,5 @@
-// Parts of the Windows host that need no web view: the URL launcher behind its seam, the log
-// line, and the script that reports the first painted frame.
+// Parts of the Windows host that need no web view: the URL launcher behind its seam and the log
+// line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +7,6 @@
 
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/url_launcher.hpp"
-#include "platform/win32/web_view_host.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -65,20 +64,6 @@ TEST(LogSink, FormatsInfoAndAboveAsOneLine) {
   EXPECT_EQ(format_log_line(LogLevel::Error, "window", "x", utc),
             "2026-03-04T05:06:07.089Z ERROR window: x\r\n");
   EXPECT_EQ(format_log_line(LogLevel::Debug, "window", "x", utc), "");
-}
-
-TEST(FramePaintedReport, RunsTheMountThenReportsAfterAFrameOrReportsTheFailure) {
-  const std::string script = mount_and_report_paint("window.velmora.mount({\"html\":\"\"});");
-  const auto mount = script.find("window.velmora.mount(");
-  const auto frame = script.find("requestAnimationFrame(");
-  ASSERT_NE(mount, std::string::npos);
-  ASSERT_NE(frame, std::string::npos);
-  EXPECT_LT(mount, frame);
-  EXPECT_NE(script.find(std::string(FRAME_PAINTED_MESSAGE)), std::string::npos);
-  EXPECT_NE(script.find(std::string(MOUNT_FAILED_MESSAGE)), std::string::npos);
-  EXPECT_NE(script.find("window.chrome.webview.postMessage"), std::string::npos);
-  // A mount ending in a line comment still ends before the report.
-  EXPECT_NE(mount_and_report_paint("mount(); // done").find("// done\n"), std::string::npos);
 }
 
 }  // namespace

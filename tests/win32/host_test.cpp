@@ -20,7 +20,6 @@
 #include "child_process.hpp"
 #include "platform/default_icon.hpp"
 #include "platform/win32/main_window.hpp"
-#include "platform/win32/web_view_host.hpp"
 #include "platform/win32/webview_runtime.hpp"
 #include "screen_dpi.hpp"
 #include "webui/start_document.hpp"
@@ -176,7 +175,8 @@ class App {
     return {};
   }
 
-  void send(const std::string& command) { ASSERT_TRUE(process_->write(command + "\n")); }
+  void send(const std::string& command) { ASSERT_TRUE(try_send(command)); }
+  bool try_send(const std::string& command) { return process_->write(command + "\n"); }
   void post(const json& message) { send("message " + message.dump()); }
   // Everything sent so far has been handled.
   void sync() {
@@ -211,7 +211,7 @@ class App {
     expect("ExecuteScript completed");
     sync();
     EXPECT_FALSE(::IsWindowVisible(window)) << "shown before the first frame was painted";
-    send("message " + std::string(FRAME_PAINTED_MESSAGE));
+    send(R"(message {"kind":"painted"})");
     EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
     return mount;
   }
@@ -293,6 +293,8 @@ class Host : public ::testing::Test {
   ScopedVariable no_user_data_{L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt};
   ScopedVariable no_channel_{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", std::nullopt};
   ScopedVariable no_failure_{L"VELMORA_FAKE_WEBVIEW_FAIL", std::nullopt};
+  ScopedVariable no_hold_{L"VELMORA_FAKE_WEBVIEW_HOLD", std::nullopt};
+  ScopedVariable no_paint_{L"VELMORA_FAKE_WEBVIEW_PAINT", std::nullopt};
   test::ScreenDpi dpi_{96};
 };
 
@@ -486,14 +488,22 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
   EXPECT_EQ(status, 1u);
   // The host's own diagnostic, as a log line on standard output.
   const std::string output = app.rest();
-  EXPECT_NE(output.find("Z WARNING webview: no WebView2 runtime found\r\n"), std::string::npos)
+  EXPECT_NE(output.find("Z ERROR host: the Microsoft Edge WebView2 Runtime is missing on this "
+                        "computer\r\n"),
+            std::string::npos)
       << output;
 }
 
-TEST_F(Host, ARuntimeThatFailsToStartIsTheSameAsNone) {
-  for (const wchar_t* step : {L"environment", L"controller"}) {
-    SCOPED_TRACE(std::string(step, step + std::wcslen(step)));
-    const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", step);
+// The loader's "not found" is a missing runtime; any other failure is one that could not start.
+TEST_F(Host, ARuntimeThatFailsToStartIsNamedForWhatHappened) {
+  const struct {
+    const wchar_t* step;
+    const wchar_t* told;
+  } cases[] = {{L"environment", L"WebView2 Runtime is missing"},
+               {L"controller", L"The web view could not start."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step, c.step + std::wcslen(c.step)));
+    const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", c.step);
     App app(install_program(scratch("failing"), true));
     ASSERT_TRUE(app.started());
     app.expect("create ");
@@ -503,8 +513,86 @@ TEST_F(Host, ARuntimeThatFailsToStartIsTheSameAsNone) {
     ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
     EXPECT_FALSE(::IsWindowVisible(main_window));
     DWORD status = 0;
-    EXPECT_NE(app.close_message_box(&status).find(L"WebView2 Runtime"), std::wstring::npos);
+    const std::wstring text = app.close_message_box(&status);
+    EXPECT_NE(text.find(c.told), std::wstring::npos) << std::string(text.begin(), text.end());
     EXPECT_EQ(status, 1u);
+  }
+}
+
+// A runtime that renders nothing for a hidden window never reports the painted frame: the
+// window appears all the same once the bound has passed. One that paints shows it at once.
+TEST_F(Host, TheWindowAppearsWhetherOrNotTheHiddenPagePaints) {
+  const struct {
+    const wchar_t* paint;
+    bool shown_by_bound;
+  } cases[] = {{L"visible", true}, {L"always", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paint, c.paint + std::wcslen(c.paint)));
+    const ScopedVariable paint(L"VELMORA_FAKE_WEBVIEW_PAINT", c.paint);
+    App app(install_program(scratch("paint"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.post({{"kind", "ready"}});
+    app.expect("ExecuteScript \"");
+    EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
+    app.expect("painted");  // the page paints once it can be seen, or at once
+    app.close(window);
+    std::string output = app.rest();
+    for (const auto& line : app.lines()) output += line + "\n";
+    const bool warned =
+        output.find(
+            "WARNING host: the window is shown: the page reported no painted frame in 3 "
+            "s") != std::string::npos;
+    EXPECT_EQ(warned, c.shown_by_bound) << output;
+  }
+}
+
+TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
+  App app(install_program(scratch("never-ready"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  HWND box = nullptr;
+  // The bound is 20 s.
+  const ULONGLONG deadline = ::GetTickCount64() + 60000;
+  while ((box = find_window(app.id(), L"#32770")) == nullptr && ::GetTickCount64() < deadline) {
+    ::Sleep(100);  // polling a condition, with a deadline
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(window));
+  DWORD status = 0;
+  const std::wstring text = app.close_message_box(&status);
+  EXPECT_NE(text.find(L"The main view could not be loaded: no ready message in 20 s."),
+            std::wstring::npos)
+      << std::string(text.begin(), text.end());
+  EXPECT_EQ(status, 1u);
+}
+
+// Closed while the runtime still creates the environment or the web view: status 0, whenever the
+// creation completes.
+TEST_F(Host, ClosingDuringTheWebViewsCreationEndsWithStatusZero) {
+  for (const wchar_t* step : {L"environment", L"controller"}) {
+    SCOPED_TRACE(std::string(step, step + std::wcslen(step)));
+    const ScopedVariable hold(L"VELMORA_FAKE_WEBVIEW_HOLD", step);
+    App app(install_program(scratch("close-early"), true));
+    ASSERT_TRUE(app.started());
+    app.expect("holding ");
+    HWND window = nullptr;
+    ASSERT_TRUE(wait_until(
+        [&] { return (window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+    ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
+    app.try_send("release");  // may come too late for a process that has ended
+    EXPECT_EQ(app.wait(), 0u);
+    const std::string output = app.rest();
+    EXPECT_EQ(output.find("unexpected"), std::string::npos) << output;
+    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+    // A creation that completes after the close goes no further, and a late web view is closed.
+    if (output.find("fake: released") != std::string::npos) {
+      if (std::wstring_view(step) == L"environment") {
+        EXPECT_EQ(output.find("CreateCoreWebView2Controller"), std::string::npos) << output;
+      } else {
+        EXPECT_NE(output.find("fake: Close"), std::string::npos) << output;
+      }
+    }
   }
 }
 
@@ -518,7 +606,8 @@ TEST_F(Host, AWebViewProcessThatDiesLaterEndsTheProgramWithStatusOne) {
   EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
   app.send("fail 1");  // the page's process exited
   DWORD status = 0;
-  EXPECT_NE(app.close_message_box(&status).find(L"stopped working"), std::wstring::npos);
+  EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped."),
+            std::wstring::npos);
   EXPECT_EQ(status, 1u);
 }
 

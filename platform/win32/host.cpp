@@ -1,0 +1,474 @@
+// The Windows host: the main window filled with a WebView2 web view. The host core decides; this
+// file only makes the Win32 and WebView2 calls.
+#include <objbase.h>
+#include <ole2.h>
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app_scheme.hpp"
+#include "platform/host_core.hpp"
+#include "platform/main_window.hpp"
+#include "platform/win32/com.hpp"
+#include "platform/win32/dpi_awareness.hpp"
+#include "platform/win32/environment_options.hpp"
+#include "platform/win32/log_sink.hpp"
+#include "platform/win32/main_window.hpp"
+#include "platform/win32/utf16.hpp"
+#include "platform/win32/webview2.hpp"
+#include "platform/win32/webview_runtime.hpp"
+#include "text/secure_wipe.hpp"
+#include "webui/start_script.hpp"
+
+namespace velmora::platform {
+namespace win32 {
+namespace {
+
+using namespace wv2;
+
+constexpr std::string_view LOG_DOMAIN = "webview";
+// What the host posts to itself, to act from the message loop rather than inside a runtime
+// callback.
+constexpr WPARAM END = 1;
+constexpr WPARAM OPEN_EXTERNALLY = 2;
+constexpr UINT_PTR FIRST_TIMER = 1;
+
+bool check(HRESULT result, std::string_view what) {
+  if (FAILED(result)) log_failure(LOG_DOMAIN, what, result);
+  return SUCCEEDED(result);
+}
+
+void wipe(std::wstring& text) {
+  text::secure_wipe(text.data(), text.size() * sizeof(wchar_t));
+}
+
+class Host final : public HostSteps, public WindowListener {
+ public:
+  Host(const LaunchConfig& config, std::string_view document, webui::Session& session)
+      : config_(config), core_(*this, session, document, config.bounds) {}
+  ~Host() {
+    // Completions still on their way find no host.
+    *alive_ = nullptr;
+    release();
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  HostCore& core() { return core_; }
+
+  // Until the window has gone: a failure is told from the loop while the window exists.
+  void run() {
+    core_.start();
+    if (has_window()) run_message_loop();
+    release();
+  }
+
+  // HostSteps
+  bool create_window() override {
+    window_ = MainWindow::create(config_.window, this);
+    return window_ != nullptr;
+  }
+
+  void load_start_document() override {
+    const auto runtime = find_webview_runtime(executable_folder());
+    if (!runtime) {
+      core_.fail(HostFailure::NoRuntime);
+      return;
+    }
+    const auto on_environment =
+        Callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+                 ICoreWebView2Environment*>::make([alive = alive_](HRESULT result,
+                                                                   ICoreWebView2Environment* env) {
+          if (*alive != nullptr) (*alive)->on_environment_created(result, env);
+          return S_OK;
+        });
+    const auto options = make_environment_options();
+    if (!check(create_webview_environment(*runtime, webview_user_data_folder(), options.get(),
+                                          on_environment.get()),
+               "creating the web view environment")) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+    }
+  }
+
+  // The runtime copies the text during the call; our copy is wiped (a patch may hold a
+  // password).
+  void run_script(webui::Reply::Kind, std::string_view script) override {
+    if (!web_view_) return;
+    std::wstring wide = to_utf16(script);
+    const auto on_done =
+        Callback<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::make(
+            [](HRESULT result, LPCWSTR) {
+              check(result, "running a script in the page");
+              return S_OK;
+            });
+    check(web_view_->ExecuteScript(wide.c_str(), on_done.get()), "running a script in the page");
+    wipe(wide);
+  }
+
+  void show() override {
+    if (window_ == nullptr) return;
+    window_->show();
+    on_focused();
+  }
+
+  void tell_user(const FailureText& text) override {
+    message_ = to_utf16(failure_message(text));
+    // Told from the message loop, not from inside a runtime callback; without a window there
+    // is no loop to wait for.
+    if (!has_window()) show_message();
+  }
+
+  void quit() override {
+    if (has_window()) window_->post_to_listener(END);
+  }
+
+  void arm(Bound bound, std::chrono::milliseconds wait) override {
+    if (has_window()) {
+      ::SetTimer(window_->handle(), timer_id(bound), static_cast<UINT>(wait.count()), nullptr);
+    }
+  }
+  void disarm(Bound bound) override {
+    if (has_window()) ::KillTimer(window_->handle(), timer_id(bound));
+  }
+
+  // The shell may run a message loop of its own, which a runtime event handler must not.
+  void open_externally(std::string_view url) override {
+    if (!config_.open_external || !has_window()) return;
+    external_.emplace_back(url);
+    window_->post_to_listener(OPEN_EXTERNALLY);
+  }
+
+  void log(platform::LogLevel level, std::string_view message) override {
+    using Level = platform::LogLevel;
+    const auto win32_level = level == Level::Error     ? win32::LogLevel::Error
+                             : level == Level::Warning ? win32::LogLevel::Warning
+                                                       : win32::LogLevel::Info;
+    win32::log(win32_level, "host", message);
+  }
+
+  // WindowListener
+  void on_client_resized(const RECT& client) override {
+    if (controller_) check(controller_->put_Bounds(client), "resizing the web view");
+  }
+  void on_moved() override {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
+  }
+  void on_focused() override {
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  }
+  // The web view goes with the window, at once; a creation still pending finds the core ended.
+  void on_destroying() override {
+    release();
+    core_.on_closed();
+  }
+  void on_posted(WPARAM what) override {
+    if (what == OPEN_EXTERNALLY) {
+      for (const std::string& url : std::exchange(external_, {})) config_.open_external(url);
+    } else if (what == END && has_window()) {
+      release();
+      if (message_) show_message();
+      ::DestroyWindow(window_->handle());
+    }
+  }
+  void on_timer(UINT_PTR id) override {
+    for (const Bound bound : {Bound::Ready, Bound::Painted}) {
+      if (id != timer_id(bound)) continue;
+      ::KillTimer(window_->handle(), id);  // once
+      core_.on_bound_passed(bound);
+    }
+  }
+
+  // The window is gone or going: nothing more reaches the session.
+  void release() {
+    if (controller_) controller_->Close();
+    web_view_.reset();
+    controller_.reset();
+    environment_.reset();
+  }
+
+ private:
+  static UINT_PTR timer_id(Bound bound) { return FIRST_TIMER + static_cast<UINT_PTR>(bound); }
+  bool has_window() const { return window_ != nullptr && window_->handle() != nullptr; }
+
+  void show_message() {
+    const std::wstring title = to_utf16(config_.window.title);
+    const HWND owner =
+        core_.state() == HostState::Shown && has_window() ? window_->handle() : nullptr;
+    ::MessageBoxW(owner, message_->c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    message_.reset();
+  }
+
+  void on_environment_created(HRESULT result, ICoreWebView2Environment* environment) {
+    if (core_.ended()) return;
+    if (!check(result, "creating the web view environment") || environment == nullptr) {
+      // The loader's answer when it finds no runtime.
+      core_.fail(result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+                     ? HostFailure::NoRuntime
+                     : HostFailure::WebViewCouldNotStart);
+      return;
+    }
+    environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+    const auto on_controller =
+        Callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+                 ICoreWebView2Controller*>::make([alive = alive_](HRESULT created,
+                                                                  ICoreWebView2Controller* c) {
+          if (*alive != nullptr) {
+            (*alive)->on_controller_created(created, c);
+          } else if (c != nullptr) {
+            c->Close();
+          }
+          return S_OK;
+        });
+    if (!check(environment_->CreateCoreWebView2Controller(window_->handle(), on_controller.get()),
+               "creating the web view")) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+    }
+  }
+
+  void on_controller_created(HRESULT result, ICoreWebView2Controller* controller) {
+    if (core_.ended()) {
+      if (controller != nullptr) controller->Close();  // came after the window went
+      return;
+    }
+    if (!check(result, "creating the web view") || controller == nullptr) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+      return;
+    }
+    controller_ = ComPtr<ICoreWebView2Controller>::share(controller);
+    if (!check(controller_->get_CoreWebView2(web_view_.put()), "getting the web view") ||
+        !web_view_) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+      return;
+    }
+    RECT client{};
+    ::GetClientRect(window_->handle(), &client);
+    check(controller_->put_Bounds(client), "sizing the web view");
+    // Visible inside the hidden window, so that the first frame is rendered before it shows.
+    check(controller_->put_IsVisible(TRUE), "showing the web view");
+    apply_settings();
+    if (!subscribe()) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+      return;
+    }
+    // The start script first; the start document once the runtime has it.
+    const std::wstring start_script = to_utf16(webui::start_script());
+    const auto on_added =
+        Callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+                 LPCWSTR>::make([alive = alive_](HRESULT added, LPCWSTR) {
+          if (*alive != nullptr) (*alive)->on_start_script_added(added);
+          return S_OK;
+        });
+    if (!check(web_view_->AddScriptToExecuteOnDocumentCreated(start_script.c_str(), on_added.get()),
+               "registering the start script")) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+    }
+  }
+
+  void on_start_script_added(HRESULT added) {
+    if (core_.ended() || !web_view_) return;
+    if (!check(added, "registering the start script")) {
+      core_.fail(HostFailure::WebViewCouldNotStart);
+    } else if (!check(web_view_->Navigate(to_utf16(START_URL).c_str()),
+                      "loading the start document")) {
+      core_.fail(HostFailure::StartDocumentNotLoaded);
+    }
+  }
+
+  void apply_settings() {
+    ComPtr<ICoreWebView2Settings> settings;
+    if (!check(web_view_->get_Settings(settings.put()), "reading the web view settings") ||
+        !settings) {
+      return;
+    }
+    check(settings->put_AreDevToolsEnabled(FALSE), "turning developer tools off");
+    check(settings->put_AreDefaultContextMenusEnabled(FALSE), "turning the context menu off");
+    check(settings->put_IsStatusBarEnabled(FALSE), "turning the status bar off");
+    check(settings->put_IsZoomControlEnabled(FALSE), "turning zoom off");
+    check(settings->put_AreHostObjectsAllowed(FALSE), "turning host objects off");
+    // Older runtimes lack the newer interfaces; what they have is still set.
+    if (const auto keys = settings.query<ICoreWebView2Settings3>()) {
+      // Reload, find, print, zoom, history and devtools keys; editing keys keep working.
+      check(keys->put_AreBrowserAcceleratorKeysEnabled(FALSE), "turning browser keys off");
+    }
+    if (const auto autofill = settings.query<ICoreWebView2Settings4>()) {
+      check(autofill->put_IsPasswordAutosaveEnabled(FALSE), "turning password autosave off");
+      check(autofill->put_IsGeneralAutofillEnabled(FALSE), "turning autofill off");
+    }
+    if (const auto pinch = settings.query<ICoreWebView2Settings5>()) {
+      check(pinch->put_IsPinchZoomEnabled(FALSE), "turning pinch zoom off");
+    }
+    if (const auto swipe = settings.query<ICoreWebView2Settings6>()) {
+      check(swipe->put_IsSwipeNavigationEnabled(FALSE), "turning swipe navigation off");
+    }
+  }
+
+  // Event handlers hold the host weakly: the runtime may keep them past the window.
+  template <typename Handler, typename Args>
+  ComPtr<Handler> handler(void (Host::*member)(Args&)) {
+    return Callback<Handler, ICoreWebView2*, Args*>::make(
+        [alive = alive_, member](ICoreWebView2*, Args* args) {
+          if (*alive != nullptr && args != nullptr) ((*alive)->*member)(*args);
+          return S_OK;
+        });
+  }
+
+  bool subscribe() {
+    EventRegistrationToken token{};
+    const std::wstring filter = to_utf16(APP_SCHEME) + L"://*";
+    return check(web_view_->add_NavigationStarting(
+                     handler<ICoreWebView2NavigationStartingEventHandler>(
+                         &Host::on_navigation_starting)
+                         .get(),
+                     &token),
+                 "watching navigations") &&
+           check(web_view_->add_NewWindowRequested(
+                     handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                         &Host::on_new_window_requested)
+                         .get(),
+                     &token),
+                 "watching new windows") &&
+           check(web_view_->add_WebMessageReceived(
+                     handler<ICoreWebView2WebMessageReceivedEventHandler>(&Host::on_web_message)
+                         .get(),
+                     &token),
+                 "receiving page messages") &&
+           check(
+               web_view_->add_ProcessFailed(
+                   handler<ICoreWebView2ProcessFailedEventHandler>(&Host::on_process_failed).get(),
+                   &token),
+               "watching the web view's processes") &&
+           check(web_view_->add_WebResourceRequested(
+                     handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                         &Host::on_web_resource_requested)
+                         .get(),
+                     &token),
+                 "serving the scheme") &&
+           check(web_view_->AddWebResourceRequestedFilter(filter.c_str(),
+                                                          COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
+                 "serving the scheme");
+  }
+
+  void on_navigation_starting(ICoreWebView2NavigationStartingEventArgs& args) {
+    LPWSTR raw = nullptr;
+    const HRESULT got = args.get_Uri(&raw);
+    const std::string uri = to_utf8(take_task_memory(raw));
+    if (SUCCEEDED(got) && core_.allow_navigation(uri, false)) return;
+    check(args.put_Cancel(TRUE), "refusing a navigation");
+  }
+
+  void on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs& args) {
+    // One window per process: handled without a window, so none opens.
+    check(args.put_Handled(TRUE), "refusing a new window");
+    LPWSTR raw = nullptr;
+    if (FAILED(args.get_Uri(&raw))) return;
+    core_.allow_navigation(to_utf8(take_task_memory(raw)), true);
+  }
+
+  void on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs& args) {
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    LPWSTR raw = nullptr;
+    if (!check(args.get_Request(request.put()), "reading a request") || !request ||
+        !check(request->get_Uri(&raw), "reading a request") || !environment_) {
+      return;
+    }
+    const SchemeResponse reply = core_.respond(to_utf8(take_task_memory(raw)));
+    // A stream with its own copy of the body, read from the start.
+    ComPtr<IStream> content;
+    if (!check(::CreateStreamOnHGlobal(nullptr, TRUE, content.put()), "answering a request")) {
+      return;
+    }
+    ULONG written = 0;
+    content->Write(reply.body.data(), static_cast<ULONG>(reply.body.size()), &written);
+    content->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    const std::wstring headers = L"Content-Type: " + to_utf16(reply.content_type) +
+                                 L"\r\nContent-Security-Policy: " +
+                                 to_utf16(CONTENT_SECURITY_POLICY);
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    if (check(environment_->CreateWebResourceResponse(content.get(), reply.status,
+                                                      to_utf16(reply.reason).c_str(),
+                                                      headers.c_str(), response.put()),
+              "answering a request")) {
+      check(args.put_Response(response.get()), "answering a request");
+    }
+  }
+
+  void on_web_message(ICoreWebView2WebMessageReceivedEventArgs& args) {
+    LPWSTR raw = nullptr;
+    if (FAILED(args.TryGetWebMessageAsString(&raw))) {
+      ::CoTaskMemFree(raw);
+      return;  // not a string: no message of the page's
+    }
+    std::wstring wide = take_task_memory(raw);
+    std::string text = to_utf8(wide);
+    wipe(wide);
+    core_.on_page_message(text);
+    text::secure_wipe(text.data(), text.size());
+  }
+
+  void on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (FAILED(args.get_ProcessFailedKind(&kind))) return;
+    log(platform::LogLevel::Warning,
+        "a web view process failed, kind " + std::to_string(static_cast<int>(kind)));
+    // The runtime restarts its helper processes itself; without these two there is no page.
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
+        kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+      core_.on_web_process_gone();
+    }
+  }
+
+  const LaunchConfig& config_;
+  HostCore core_;
+  std::shared_ptr<Host*> alive_ = std::make_shared<Host*>(this);
+  std::unique_ptr<MainWindow> window_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> web_view_;
+  std::optional<std::wstring> message_;
+  std::vector<std::string> external_;
+};
+
+// COM as a single-threaded apartment with OLE (drag and drop) on this thread, for a scope.
+class OleScope {
+ public:
+  OleScope() {
+    com_ = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    ole_ = com_ && SUCCEEDED(::OleInitialize(nullptr));
+  }
+  ~OleScope() {
+    if (ole_) ::OleUninitialize();
+    if (com_) ::CoUninitialize();
+  }
+  OleScope(const OleScope&) = delete;
+  OleScope& operator=(const OleScope&) = delete;
+  bool ok() const { return ole_; }
+
+ private:
+  bool com_ = false;
+  bool ole_ = false;
+};
+
+}  // namespace
+}  // namespace win32
+
+int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+  using namespace win32;
+  install_log_sink();
+  // The core, with the executor's workers, before the window.
+  Host host(config, start_document, session);
+  declare_dpi_awareness();
+  const OleScope ole;
+  if (!ole.ok()) {
+    host.core().fail(HostFailure::WindowCouldNotOpen, "COM and OLE could not be initialised");
+    return host.core().exit_status();
+  }
+  host.run();
+  return host.core().exit_status();
+}
+
+}  // namespace velmora::platform
