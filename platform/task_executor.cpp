@@ -8,15 +8,16 @@ TaskExecutor::TaskExecutor(std::size_t workers) {
   if (workers == 0) workers = std::thread::hardware_concurrency();
   if (workers == 0) workers = 1;  // the count is unknown
   threads_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) {
-    threads_.emplace_back([this](std::stop_token stop) { work(stop); });
-  }
+  for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
 TaskExecutor::~TaskExecutor() {
-  for (auto& thread : threads_) thread.request_stop();
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   wake_.notify_all();
-  threads_.clear();  // joins
+  for (auto& thread : threads_) thread.join();
 }
 
 void TaskExecutor::post(std::function<void()> task) {
@@ -27,13 +28,13 @@ void TaskExecutor::post(std::function<void()> task) {
   wake_.notify_one();
 }
 
-void TaskExecutor::work(std::stop_token stop) {
+void TaskExecutor::work() {
   for (;;) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      // Returns false once stopped with nothing left to run.
-      if (!wake_.wait(lock, stop, [this] { return !tasks_.empty(); })) return;
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;  // stopping, and nothing left to run
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app_scheme.hpp"
+#include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
 
 namespace velmora::platform::win32 {
@@ -108,9 +109,9 @@ class EnvironmentOptions final
     return S_OK;
   }
 
-  std::optional<std::wstring> arguments_;
+  std::optional<std::wstring> arguments_ = std::wstring(ADDITIONAL_BROWSER_ARGUMENTS);
   std::optional<std::wstring> language_;
-  std::optional<std::wstring> target_version_ = std::wstring(TARGET_BROWSER_VERSION);
+  std::optional<std::wstring> target_version_ = std::wstring(MINIMUM_RUNTIME_VERSION);
   BOOL single_sign_on_ = FALSE;
   ComPtr<ICoreWebView2CustomSchemeRegistration> scheme_ =
       ComPtr<ICoreWebView2CustomSchemeRegistration>::adopt(new SchemeRegistration());

@@ -5,11 +5,14 @@
 
 namespace velmora::platform::win32 {
 
-// The runtime version that has every interface used here (custom schemes came last).
-inline constexpr wchar_t TARGET_BROWSER_VERSION[] = L"110.0.1587.40";
+// Occlusion tracking is the usual reason a hidden or covered web view renders nothing; with it
+// off, the page paints while the window is still hidden.
+inline constexpr wchar_t ADDITIONAL_BROWSER_ARGUMENTS[] =
+    L"--disable-features=CalculateNativeWinOcclusion";
 
-// The options the environment is created with: the runtime's defaults, the target version and
-// the program's scheme, served to no other origin and treated as secure.
+// The options the environment is created with: the runtime's defaults, the oldest version the
+// program works with as the target, the browser arguments above and the program's scheme, served
+// to no other origin and treated as secure.
 ComPtr<wv2::ICoreWebView2EnvironmentOptions> make_environment_options();
 
 }  // namespace velmora::platform::win32

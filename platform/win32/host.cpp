@@ -4,7 +4,9 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,11 +16,13 @@
 #include "platform/app_scheme.hpp"
 #include "platform/host_core.hpp"
 #include "platform/main_window.hpp"
+#include "platform/win32/browser_keys.hpp"
 #include "platform/win32/com.hpp"
 #include "platform/win32/dpi_awareness.hpp"
 #include "platform/win32/environment_options.hpp"
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/main_window.hpp"
+#include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
 #include "platform/win32/webview2.hpp"
 #include "platform/win32/webview_runtime.hpp"
@@ -36,7 +40,18 @@ constexpr std::string_view LOG_DOMAIN = "webview";
 // callback.
 constexpr WPARAM END = 1;
 constexpr WPARAM OPEN_EXTERNALLY = 2;
-constexpr UINT_PTR FIRST_TIMER = 1;
+constexpr UINT_PTR FIRST_TIMER = 1;  // one per bound
+constexpr UINT_PTR RETRY_TIMER = 10;
+// An earlier run's browser process that still holds the profile makes the creation fail with
+// these for a moment after that run was killed.
+constexpr HRESULT PROFILE_IN_USE[] = {HRESULT_FROM_WIN32(ERROR_INVALID_STATE),  // 0x8007139F
+                                      HRESULT_FROM_WIN32(ERROR_BUSY)};          // 0x800700AA
+constexpr UINT RETRY_AFTER_MS = 1500;
+// Variables of the user's environment that would open the page to a debugger, and read the
+// password, although developer tools are off; the runtime reads them when it starts.
+constexpr const wchar_t* DEBUGGING_VARIABLES[] = {L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                                                  L"WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",
+                                                  L"WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"};
 
 bool check(HRESULT result, std::string_view what) {
   if (FAILED(result)) log_failure(LOG_DOMAIN, what, result);
@@ -75,6 +90,11 @@ class Host final : public HostSteps, public WindowListener {
   }
 
   void load_start_document() override {
+    for (const wchar_t* name : DEBUGGING_VARIABLES) ::SetEnvironmentVariableW(name, nullptr);
+    create_environment();
+  }
+
+  void create_environment() {
     const auto runtime = find_webview_runtime(executable_folder());
     if (!runtime) {
       core_.fail(HostFailure::NoRuntime);
@@ -111,8 +131,18 @@ class Host final : public HostSteps, public WindowListener {
   }
 
   void show() override {
-    if (window_ == nullptr) return;
+    if (!has_window()) return;
     window_->show();
+    // A web view created in a window that was never shown can stay blank and unresponsive once
+    // the window appears: tell it again that it is visible, and where.
+    if (controller_) {
+      check(controller_->put_IsVisible(FALSE), "hiding the web view");
+      check(controller_->put_IsVisible(TRUE), "showing the web view");
+      RECT client{};
+      ::GetClientRect(window_->handle(), &client);
+      check(controller_->put_Bounds(client), "sizing the web view");
+      controller_->NotifyParentWindowPositionChanged();
+    }
     on_focused();
   }
 
@@ -152,8 +182,14 @@ class Host final : public HostSteps, public WindowListener {
   }
 
   // WindowListener
-  void on_client_resized(const RECT& client) override {
-    if (controller_) check(controller_->put_Bounds(client), "resizing the web view");
+  // A minimized page is throttled and gives memory back; its bounds stay as they were.
+  void on_resized(const RECT& client, bool minimized) override {
+    if (!controller_) return;
+    if (minimized != minimized_) {
+      minimized_ = minimized;
+      check(controller_->put_IsVisible(minimized ? FALSE : TRUE), "showing or hiding the web view");
+    }
+    if (!minimized) check(controller_->put_Bounds(client), "resizing the web view");
   }
   void on_moved() override {
     if (controller_) controller_->NotifyParentWindowPositionChanged();
@@ -176,6 +212,11 @@ class Host final : public HostSteps, public WindowListener {
     }
   }
   void on_timer(UINT_PTR id) override {
+    if (id == RETRY_TIMER) {
+      ::KillTimer(window_->handle(), id);
+      if (!core_.ended()) create_environment();
+      return;
+    }
     for (const Bound bound : {Bound::Ready, Bound::Painted}) {
       if (id != timer_id(bound)) continue;
       ::KillTimer(window_->handle(), id);  // once
@@ -205,12 +246,35 @@ class Host final : public HostSteps, public WindowListener {
 
   void on_environment_created(HRESULT result, ICoreWebView2Environment* environment) {
     if (core_.ended()) return;
+    if (!retried_ && std::find(std::begin(PROFILE_IN_USE), std::end(PROFILE_IN_USE), result) !=
+                         std::end(PROFILE_IN_USE)) {
+      check(result, "creating the web view environment");
+      log(platform::LogLevel::Warning, "the web view's profile is in use; trying once more");
+      retried_ = true;
+      ::SetTimer(window_->handle(), RETRY_TIMER, RETRY_AFTER_MS, nullptr);
+      return;
+    }
     if (!check(result, "creating the web view environment") || environment == nullptr) {
       // The loader's answer when it finds no runtime.
       core_.fail(result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
                      ? HostFailure::NoRuntime
                      : HostFailure::WebViewCouldNotStart);
       return;
+    }
+    // A runtime picked by the loader or a fixed-version folder is held to the same minimum as
+    // the ones the lookup finds.
+    LPWSTR raw_version = nullptr;
+    const HRESULT got_version = environment->get_BrowserVersionString(&raw_version);
+    const std::wstring version = take_task_memory(raw_version);
+    if (SUCCEEDED(got_version) && parse_runtime_version(version) &&
+        !meets_minimum_runtime(version)) {
+      core_.fail(HostFailure::RuntimeTooOld, "version " + to_utf8(version) + " found, " +
+                                                 to_utf8(MINIMUM_RUNTIME_VERSION) +
+                                                 " or later needed");
+      return;
+    }
+    if (FAILED(got_version) || !parse_runtime_version(version)) {
+      log(platform::LogLevel::Warning, "the runtime did not say which version it is");
     }
     environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
     const auto on_controller =
@@ -308,17 +372,24 @@ class Host final : public HostSteps, public WindowListener {
   }
 
   // Event handlers hold the host weakly: the runtime may keep them past the window.
-  template <typename Handler, typename Args>
+  template <typename Handler, typename Args, typename Sender = ICoreWebView2>
   ComPtr<Handler> handler(void (Host::*member)(Args&)) {
-    return Callback<Handler, ICoreWebView2*, Args*>::make(
-        [alive = alive_, member](ICoreWebView2*, Args* args) {
-          if (*alive != nullptr && args != nullptr) ((*alive)->*member)(*args);
-          return S_OK;
-        });
+    return Callback<Handler, Sender*, Args*>::make([alive = alive_, member](Sender*, Args* args) {
+      if (*alive != nullptr && args != nullptr) ((*alive)->*member)(*args);
+      return S_OK;
+    });
   }
 
   bool subscribe() {
     EventRegistrationToken token{};
+    // Some runtime versions ignore the accelerator-key setting.
+    check(controller_->add_AcceleratorKeyPressed(
+              handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
+                      ICoreWebView2AcceleratorKeyPressedEventArgs, ICoreWebView2Controller>(
+                  &Host::on_accelerator_key)
+                  .get(),
+              &token),
+          "watching the browser keys");
     const std::wstring filter = to_utf16(APP_SCHEME) + L"://*";
     return check(web_view_->add_NavigationStarting(
                      handler<ICoreWebView2NavigationStartingEventHandler>(
@@ -351,6 +422,18 @@ class Host final : public HostSteps, public WindowListener {
            check(web_view_->AddWebResourceRequestedFilter(filter.c_str(),
                                                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
                  "serving the scheme");
+  }
+
+  void on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
+    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+    UINT key = 0;
+    if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key))) return;
+    const bool system = kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN;
+    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN && !system) return;
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0;
+    const bool alt = system || ::GetKeyState(VK_MENU) < 0;
+    if (is_browser_key(key, ctrl, shift, alt)) check(args.put_Handled(TRUE), "swallowing a key");
   }
 
   void on_navigation_starting(ICoreWebView2NavigationStartingEventArgs& args) {
@@ -431,6 +514,8 @@ class Host final : public HostSteps, public WindowListener {
   ComPtr<ICoreWebView2> web_view_;
   std::optional<std::wstring> message_;
   std::vector<std::string> external_;
+  bool retried_ = false;
+  bool minimized_ = false;
 };
 
 // COM as a single-threaded apartment with OLE (drag and drop) on this thread, for a scope.

@@ -15,6 +15,7 @@ constexpr DWORD EX_STYLE = 0;
 constexpr UINT BASE_DPI = USER_DEFAULT_SCREEN_DPI;
 constexpr UINT POSTED_TO_LISTENER = WM_APP + 1;
 constexpr DWORD USE_IMMERSIVE_DARK_MODE = 20;  // DWMWA_USE_IMMERSIVE_DARK_MODE, Windows 10 20H1+
+constexpr DWORD USE_IMMERSIVE_DARK_MODE_BEFORE_20H1 = 19;  // the same, Windows 10 1809 to 1909
 
 DWORD style_for(const WindowSettings& settings) {
   return settings.resizable ? WS_OVERLAPPEDWINDOW
@@ -67,8 +68,10 @@ HICON make_icon(const std::vector<std::uint8_t>& rgba, int size) {
     pixel[i + 2] = rgba[i];
     pixel[i + 3] = rgba[i + 3];
   }
-  // With an alpha channel the mask is unused, but the icon needs one.
-  const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+  // With an alpha channel the mask is unused, but the icon needs one, with defined bits: rows of
+  // whole 16-bit words.
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>((size + 15) / 16 * 2) * size, 0);
+  const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, clear.data());
   ICONINFO info{};
   info.fIcon = TRUE;
   info.hbmColor = colour;
@@ -149,14 +152,22 @@ void MainWindow::post_to_listener(WPARAM what) {
   if (window_ != nullptr) ::PostMessageW(window_, POSTED_TO_LISTENER, what, 0);
 }
 
+bool set_dark_frame(HWND window, bool dark, SetWindowAttribute set_attribute) {
+  if (set_attribute == nullptr || window == nullptr) return false;
+  const BOOL value = dark ? TRUE : FALSE;
+  // Systems before Windows 10 1809 refuse both and keep the light frame.
+  return SUCCEEDED(set_attribute(window, USE_IMMERSIVE_DARK_MODE, &value, sizeof value)) ||
+         SUCCEEDED(
+             set_attribute(window, USE_IMMERSIVE_DARK_MODE_BEFORE_20H1, &value, sizeof value));
+}
+
 void MainWindow::apply_theme() {
-  using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
   static const auto set_attribute =
-      find_system_function<SetAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
-  if (set_attribute == nullptr || window_ == nullptr) return;
-  const BOOL dark = system_uses_dark_theme() ? TRUE : FALSE;
-  // Older systems refuse the attribute and keep the light frame.
-  set_attribute(window_, USE_IMMERSIVE_DARK_MODE, &dark, sizeof dark);
+      find_system_function<SetWindowAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
+  if (!set_dark_frame(window_, system_uses_dark_theme(), set_attribute)) return;
+  // The frame is drawn anew only when told so.
+  ::SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::show() {
@@ -198,7 +209,7 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
       if (listener != nullptr) {
         RECT client{};
         ::GetClientRect(window, &client);
-        listener->on_client_resized(client);
+        listener->on_resized(client, wparam == SIZE_MINIMIZED);
       }
       return 0;
     case WM_MOVE:
@@ -214,6 +225,10 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_ENDSESSION:
+      // Logging off or shutting down: the window goes as if closed, and the process with 0.
+      if (wparam != FALSE) ::DestroyWindow(window);
+      return 0;
     case WM_SETTINGCHANGE:
       if (self != nullptr && lparam != 0 &&
           std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {

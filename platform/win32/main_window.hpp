@@ -20,6 +20,13 @@ UINT primary_monitor_dpi();
 // True when the user's apps use the dark theme (Settings, Personalisation, Colours).
 bool system_uses_dark_theme();
 
+// DwmSetWindowAttribute.
+using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+
+// Gives `window` a dark or light frame through `set_attribute`, with the attribute of Windows 10
+// 20H1 and later, else that of 1809 to 1909; false when the system took neither.
+bool set_dark_frame(HWND window, bool dark, SetWindowAttribute set_attribute);
+
 // A small (title-bar) icon from `size` x `size` pixels of straight-alpha RGBA, rows top to
 // bottom; null when the system refused.
 HICON make_icon(const std::vector<std::uint8_t>& rgba, int size);
@@ -27,7 +34,8 @@ HICON make_icon(const std::vector<std::uint8_t>& rgba, int size);
 // What the window tells the web view that fills it. Called on the window's thread.
 class WindowListener {
  public:
-  virtual void on_client_resized(const RECT& client) = 0;
+  // The client area's new size; `minimized` while the window is minimized.
+  virtual void on_resized(const RECT& client, bool minimized) = 0;
   virtual void on_moved() = 0;
   virtual void on_focused() = 0;
   // The window is going: the web view is destroyed with it, at once.

@@ -46,8 +46,8 @@ struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
 struct ICoreWebView2MoveFocusRequestedEventHandler;
 struct ICoreWebView2FocusChangedEventHandler;
-struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2HttpRequestHeaders;
+struct ICoreWebView2NewBrowserVersionAvailableEventHandler;
 
 // Declared first so that the rows below can name them.
 struct ICoreWebView2;
@@ -70,6 +70,8 @@ struct ICoreWebView2ProcessFailedEventHandler;
 struct ICoreWebView2ProcessFailedEventArgs;
 struct ICoreWebView2CustomSchemeRegistration;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
+struct ICoreWebView2AcceleratorKeyPressedEventArgs;
 
 // 32-bit enums ([v1_enum]).
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : INT32 {
@@ -86,8 +88,24 @@ enum COREWEBVIEW2_MOVE_FOCUS_REASON : INT32 {
   COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT = 1,
   COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS = 2,
 };
+enum COREWEBVIEW2_KEY_EVENT_KIND : INT32 {
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN = 0,
+  COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP = 1,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN = 2,
+  COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP = 3,
+};
 // Only a parameter type here; its values are never passed.
 enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : INT32 {};
+
+struct COREWEBVIEW2_PHYSICAL_KEY_STATUS {
+  UINT32 RepeatCount;
+  UINT32 ScanCode;
+  BOOL IsExtendedKey;
+  BOOL IsMenuKeyDown;
+  BOOL WasKeyDown;
+  BOOL IsKeyReleased;
+};
+static_assert(sizeof(COREWEBVIEW2_PHYSICAL_KEY_STATUS) == 24);
 
 // The C vtable of IUnknown, the start of every other one.
 struct IUnknownVtbl {
@@ -130,7 +148,12 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
   X(3, CreateCoreWebView2Controller, HWND parentWindow,                                   \
     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)                   \
   X(4, CreateWebResourceResponse, IStream* content, int statusCode, LPCWSTR reasonPhrase, \
-    LPCWSTR headers, ICoreWebView2WebResourceResponse** response)
+    LPCWSTR headers, ICoreWebView2WebResourceResponse** response)                         \
+  X(5, get_BrowserVersionString, LPWSTR* versionInfo)                                     \
+  X(6, add_NewBrowserVersionAvailable,                                                    \
+    ICoreWebView2NewBrowserVersionAvailableEventHandler* eventHandler,                    \
+    EventRegistrationToken* token)                                                        \
+  X(7, remove_NewBrowserVersionAvailable, EventRegistrationToken token)
 
 #define VELMORA_WV2_CONTROLLER_COMPLETED(X) \
   X(3, Invoke, HRESULT errorCode, ICoreWebView2Controller* result)
@@ -371,6 +394,17 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
 #define VELMORA_WV2_PROCESS_FAILED_ARGS(X) \
   X(3, get_ProcessFailedKind, COREWEBVIEW2_PROCESS_FAILED_KIND* value)
 
+#define VELMORA_WV2_ACCELERATOR_KEY_HANDLER(X) \
+  X(3, Invoke, ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args)
+
+#define VELMORA_WV2_ACCELERATOR_KEY_ARGS(X)                                        \
+  X(3, get_KeyEventKind, COREWEBVIEW2_KEY_EVENT_KIND* keyEventKind)                \
+  X(4, get_VirtualKey, UINT* virtualKey)                                           \
+  X(5, get_KeyEventLParam, INT* lParam)                                            \
+  X(6, get_PhysicalKeyStatus, COREWEBVIEW2_PHYSICAL_KEY_STATUS* physicalKeyStatus) \
+  X(7, get_Handled, BOOL* handled)                                                 \
+  X(8, put_Handled, BOOL handled)
+
 // ---- The declarations -----------------------------------------------------------------------
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandlerVtbl
@@ -383,7 +417,7 @@ VELMORA_WV2_ENVIRONMENT_COMPLETED(VELMORA_WV2_CHECK)
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2EnvironmentVtbl
 VELMORA_WV2_INTERFACE(
-    ICoreWebView2Environment, IUnknown, VELMORA_WV2_ENVIRONMENT, 5,
+    ICoreWebView2Environment, IUnknown, VELMORA_WV2_ENVIRONMENT, 8,
     {0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}})
 VELMORA_WV2_ENVIRONMENT(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
@@ -571,6 +605,20 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2ProcessFailedEventArgs, IUnknown, VELMORA_WV2_PROCESS_FAILED_ARGS, 4,
     {0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}})
 VELMORA_WV2_PROCESS_FAILED_ARGS(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2AcceleratorKeyPressedEventHandlerVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2AcceleratorKeyPressedEventHandler, IUnknown, VELMORA_WV2_ACCELERATOR_KEY_HANDLER,
+    4, {0xb29c7e28, 0xfa79, 0x41a8, {0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2}})
+VELMORA_WV2_ACCELERATOR_KEY_HANDLER(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2AcceleratorKeyPressedEventArgsVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2AcceleratorKeyPressedEventArgs, IUnknown, VELMORA_WV2_ACCELERATOR_KEY_ARGS, 9,
+    {0x9f760f8a, 0xfb79, 0x42be, {0x99, 0x90, 0x7b, 0x56, 0x90, 0x0f, 0xa9, 0xc7}})
+VELMORA_WV2_ACCELERATOR_KEY_ARGS(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 // ---- Entry points ---------------------------------------------------------------------------

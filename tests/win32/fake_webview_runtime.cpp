@@ -13,16 +13,21 @@
 //   dpi DPI L T R B            the window moved to a monitor of DPI, with that suggested rect
 //   ping                       answers "pong" once everything before it has run
 //   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
-// VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail, and
+//   key VK [ctrl] [shift] [alt]  a key press the page does not take, with those modifiers held
+// VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail
+// (environment-busy: with the error of a profile still in use, environment-busy-once: only the
+// first time), VELMORA_FAKE_WEBVIEW_VERSION is the runtime's version (130.0.2849.39), and
 // VELMORA_FAKE_WEBVIEW_HOLD=environment|controller holds its completion until "release".
 // VELMORA_FAKE_WEBVIEW_PAINT plays the page's frames after the mount: "always" reports the
 // painted frame at once, "visible" only once the window is visible, as a runtime that renders
 // nothing for a hidden window; unset, the test posts the report itself.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -542,22 +547,92 @@ class WebView final : public WebViewBase {
 
 ComPtr<WebView> web_view;
 
+// What the main window looks like at a call, for the calls whose moment matters.
+std::string window_state() {
+  if (parent == nullptr) return " window=none";
+  if (::IsIconic(parent)) return " window=minimized";
+  return ::IsWindowVisible(parent) ? " window=visible" : " window=hidden";
+}
+
+class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  KeyArgs(UINT key, bool system) : key_(key), system_(system) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
+    *kind = system_ ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
+                    : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* value) override {
+    *value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
+    *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{1, 0, FALSE, system_ ? TRUE : FALSE, FALSE, FALSE};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled_ = FALSE;
+
+ private:
+  UINT key_;
+  bool system_;
+};
+
 class Controller final : public ControllerBase {
  public:
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
-    report("put_IsVisible " + std::to_string(visible));
+    report("put_IsVisible " + std::to_string(visible) + window_state());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
     report("put_Bounds " + std::to_string(bounds.left) + " " + std::to_string(bounds.top) + " " +
-           std::to_string(bounds.right) + " " + std::to_string(bounds.bottom));
+           std::to_string(bounds.right) + " " + std::to_string(bounds.bottom) + window_state());
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                            EventRegistrationToken* token) override {
+    report("add_AcceleratorKeyPressed");
+    keys_.push_back(ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>::share(handler));
+    token->value = static_cast<INT64>(keys_.size());
+    return S_OK;
+  }
+  // Presses `key` with the modifiers held in this thread's keyboard state, as the runtime raises
+  // the event for a key the page did not take.
+  void press(UINT key, bool ctrl, bool shift, bool alt) {
+    BYTE saved[256] = {};
+    ::GetKeyboardState(saved);
+    BYTE pressed[256] = {};
+    std::copy(std::begin(saved), std::end(saved), std::begin(pressed));
+    pressed[VK_CONTROL] = ctrl ? 0x80 : 0;
+    pressed[VK_SHIFT] = shift ? 0x80 : 0;
+    pressed[VK_MENU] = alt ? 0x80 : 0;
+    ::SetKeyboardState(pressed);
+    auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(key, alt));
+    for (const auto& handler : keys_) handler->Invoke(this, args.get());
+    ::SetKeyboardState(saved);
+    report("key " + std::to_string(key) + " handled=" + std::to_string(args->handled_));
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
     report("MoveFocus " + std::to_string(static_cast<int>(reason)));
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
+    report("NotifyParentWindowPositionChanged" + window_state());
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE Close() override {
     report("Close");
     if (web_view) web_view->drop_handlers();
@@ -569,7 +644,12 @@ class Controller final : public ControllerBase {
     (*core)->AddRef();
     return S_OK;
   }
+
+ private:
+  std::vector<ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>> keys_;
 };
+
+ComPtr<Controller> controller;
 
 bool failing(const char* step) {
   return setting("VELMORA_FAKE_WEBVIEW_FAIL") == step;
@@ -598,8 +678,14 @@ class Environment final : public EnvironmentBase {
         return;
       }
       web_view = ComPtr<WebView>::adopt(new WebView());
-      keep->Invoke(S_OK, ComPtr<ICoreWebView2Controller>::adopt(new Controller()).get());
+      controller = ComPtr<Controller>::adopt(new Controller());
+      keep->Invoke(S_OK, controller.get());
     });
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override {
+    const std::string named = setting("VELMORA_FAKE_WEBVIEW_VERSION");
+    *version = task_memory_copy(named.empty() ? L"130.0.2849.39" : widen(named));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
@@ -617,8 +703,11 @@ void report_options(ICoreWebView2EnvironmentOptions* options) {
   }
   LPWSTR version = nullptr;
   options->get_TargetCompatibleBrowserVersion(&version);
-  report("options target=" + quoted(version));
+  LPWSTR arguments = nullptr;
+  options->get_AdditionalBrowserArguments(&arguments);
+  report("options target=" + quoted(version) + " arguments=" + quoted(arguments));
   ::CoTaskMemFree(version);
+  ::CoTaskMemFree(arguments);
   ComPtr<ICoreWebView2EnvironmentOptions4> schemes;
   options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4,
                           reinterpret_cast<void**>(schemes.put()));
@@ -664,10 +753,25 @@ HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2Environmen
   start_main_thread_queue();
   report("create " + how + " userdata=" + quoted(user_data) + " module=" + this_module());
   report_options(options);
+  // What the runtime would read from the process's environment when it starts.
+  std::string debugging;
+  for (const char* name :
+       {"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", "WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER",
+        "WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"}) {
+    if (::GetEnvironmentVariableA(name, nullptr, 0) > 0) debugging += std::string(" ") + name;
+  }
+  report("debugging" + (debugging.empty() ? std::string(" none") : debugging));
+  static int creations = 0;
+  const bool busy =
+      failing("environment-busy") || (failing("environment-busy-once") && ++creations == 1);
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
-  complete("environment", [keep] {
+  complete("environment", [keep, busy] {
     if (failing("environment")) {
       keep->Invoke(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), nullptr);
+      return;
+    }
+    if (busy) {
+      keep->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr);
       return;
     }
     keep->Invoke(S_OK, ComPtr<ICoreWebView2Environment>::adopt(new Environment()).get());
@@ -698,6 +802,12 @@ void run_command(const std::string& line) {
     report(web_view->describe_settings());
   } else if (verb == "fail") {
     web_view->process_fails(std::stoi(narrow(rest)));
+  } else if (verb == "key") {
+    const std::string args = narrow(rest);
+    const UINT key = static_cast<UINT>(std::stoul(args));
+    controller->press(key, args.find("ctrl") != std::string::npos,
+                      args.find("shift") != std::string::npos,
+                      args.find("alt") != std::string::npos);
   } else if (verb == "dpi") {
     int dpi = 0;
     RECT suggested{};

@@ -8,6 +8,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -295,6 +296,7 @@ class Host : public ::testing::Test {
   ScopedVariable no_failure_{L"VELMORA_FAKE_WEBVIEW_FAIL", std::nullopt};
   ScopedVariable no_hold_{L"VELMORA_FAKE_WEBVIEW_HOLD", std::nullopt};
   ScopedVariable no_paint_{L"VELMORA_FAKE_WEBVIEW_PAINT", std::nullopt};
+  ScopedVariable no_version_{L"VELMORA_FAKE_WEBVIEW_VERSION", std::nullopt};
   test::ScreenDpi dpi_{96};
 };
 
@@ -309,12 +311,16 @@ TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted)
   EXPECT_NE(created.find("userdata=" + quoted(local_app_data() + L"\\Velmora")), std::string::npos)
       << created;
   EXPECT_NE(created.find("WebView2Loader.dll"), std::string::npos) << created;
-  EXPECT_EQ(find_line(lines, "options "), "options target=\"110.0.1587.40\"");
+  EXPECT_EQ(find_line(lines, "options "),
+            "options target=\"110.0.1587.40\" "
+            "arguments=\"--disable-features=CalculateNativeWinOcclusion\"");
+  EXPECT_EQ(find_line(lines, "debugging"), "debugging none");
   EXPECT_EQ(find_line(lines, "scheme "), "scheme velmora secure=1 authority=1 origins=0");
   EXPECT_EQ(find_line(lines, "AddWebResourceRequestedFilter "),
             "AddWebResourceRequestedFilter velmora://* 0");
-  EXPECT_EQ(find_line(lines, "put_Bounds "), "put_Bounds 0 0 800 600");
-  EXPECT_EQ(find_line(lines, "put_IsVisible "), "put_IsVisible 1");
+  EXPECT_EQ(find_line(lines, "put_Bounds "), "put_Bounds 0 0 800 600 window=hidden");
+  EXPECT_EQ(find_line(lines, "put_IsVisible "), "put_IsVisible 1 window=hidden");
+  EXPECT_GE(position(lines, "add_AcceleratorKeyPressed"), 0);
   for (const char* event :
        {"add_NavigationStarting", "add_NewWindowRequested", "add_WebMessageReceived",
         "add_WebResourceRequested", "add_ProcessFailed"}) {
@@ -435,7 +441,7 @@ TEST_F(Host, At150PercentTheClientAreaIs1200By900AndFollowsDpiChanges) {
   const HWND window = app.until_navigation();
   EXPECT_EQ(client_size(window).cx, 1200);
   EXPECT_EQ(client_size(window).cy, 900);
-  EXPECT_EQ(find_line(app.lines(), "put_Bounds "), "put_Bounds 0 0 1200 900");
+  EXPECT_EQ(find_line(app.lines(), "put_Bounds "), "put_Bounds 0 0 1200 900 window=hidden");
   app.until_shown(window);
   EXPECT_EQ(client_size(window).cx, 1200);
   EXPECT_EQ(client_size(window).cy, 900);
@@ -453,7 +459,8 @@ TEST_F(Host, At150PercentTheClientAreaIs1200By900AndFollowsDpiChanges) {
   EXPECT_EQ(outer.bottom, 669);
   const SIZE client = client_size(window);
   EXPECT_EQ(find_line(app.since(from), "put_Bounds "),
-            "put_Bounds 0 0 " + std::to_string(client.cx) + " " + std::to_string(client.cy));
+            "put_Bounds 0 0 " + std::to_string(client.cx) + " " + std::to_string(client.cy) +
+                " window=visible");
   EXPECT_LT(client.cx, 1200);
   app.close(window);
 }
@@ -567,6 +574,25 @@ TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
   EXPECT_EQ(status, 1u);
 }
 
+// The close button and Alt+F4 (SC_CLOSE), a window manager's WM_CLOSE and the end of the session
+// all end the process with status 0.
+TEST_F(Host, EveryWayOfClosingEndsWithStatusZero) {
+  const struct {
+    UINT message;
+    WPARAM wparam;
+  } closes[] = {{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}, {WM_ENDSESSION, TRUE}};
+  for (const auto& close : closes) {
+    SCOPED_TRACE(close.message);
+    App app(install_program(scratch("closes"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    ASSERT_TRUE(::PostMessageW(window, close.message, close.wparam, 0));
+    app.expect("Close");
+    EXPECT_EQ(app.wait(), 0u);
+  }
+}
+
 // Closed while the runtime still creates the environment or the web view: status 0, whenever the
 // creation completes.
 TEST_F(Host, ClosingDuringTheWebViewsCreationEndsWithStatusZero) {
@@ -646,8 +672,12 @@ TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
         app.expect(c.command == std::string_view("navigate") ? "navigation " : "newwindow ");
     EXPECT_EQ(decided.substr(decided.rfind(' ') + 1), c.reported);
     app.sync();
-    EXPECT_EQ(find_line(app.since(from), "external: "),
-              c.external ? std::string("external: ") + c.uri : "");
+    const auto lines = app.since(from);
+    EXPECT_EQ(find_line(lines, "external: "), c.external ? std::string("external: ") + c.uri : "");
+    // Opened from the message loop once the runtime's handler has returned, never inside it.
+    if (c.external) {
+      EXPECT_GT(position(lines, "external: "), position(lines, decided));
+    }
   }
   EXPECT_TRUE(::IsWindowVisible(window));
   app.close(window);
@@ -772,6 +802,31 @@ TEST(FrameTheme, FollowsTheAppsThemeOfTheSystem) {
   ::RegCloseKey(key);
 }
 
+// Windows 10 20H1 and later take attribute 20; 1809 to 1909 only 19; older ones neither.
+std::vector<DWORD> attributes_asked;
+DWORD attribute_taken = 0;
+HRESULT WINAPI record_attribute(HWND, DWORD attribute, LPCVOID value, DWORD size) {
+  attributes_asked.push_back(attribute);
+  EXPECT_EQ(size, sizeof(BOOL));
+  EXPECT_EQ(*static_cast<const BOOL*>(value), TRUE);
+  return attribute == attribute_taken ? S_OK : E_INVALIDARG;
+}
+
+TEST(FrameTheme, TheDarkFrameIsAskedForAsEachWindows10ReleaseExpectsIt) {
+  const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(1));
+  const struct {
+    DWORD taken;
+    std::vector<DWORD> asked;
+    bool dark;
+  } cases[] = {{20, {20}, true}, {19, {20, 19}, true}, {0, {20, 19}, false}};
+  for (const auto& c : cases) {
+    attributes_asked.clear();
+    attribute_taken = c.taken;
+    EXPECT_EQ(set_dark_frame(window, true, &record_attribute), c.dark);
+    EXPECT_EQ(attributes_asked, c.asked);
+  }
+}
+
 TEST(UserDataFolder, LocalApplicationDataUnlessTheVariableNamesAnother) {
   {
     const ScopedVariable unset(L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
@@ -783,6 +838,166 @@ TEST(UserDataFolder, LocalApplicationDataUnlessTheVariableNamesAnother) {
   }
   const ScopedVariable named(L"WEBVIEW2_USER_DATA_FOLDER", L"D:\\profiles\\velmora");
   EXPECT_EQ(webview_user_data_folder(), L"D:\\profiles\\velmora");
+}
+
+// A runtime older than the one with custom schemes cannot show the page: the user is told which
+// version was found and which is needed, whatever found it (here the loader beside the program).
+TEST_F(Host, ARuntimeTooOldIsNamedWithBothVersions) {
+  const struct {
+    const wchar_t* version;
+    bool enough;
+  } cases[] = {{L"100.0.1185.39", false},
+               {L"110.0.1587.39", false},
+               {L"110.0.1587.40", true},
+               {L"131.0.2903.40 beta", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.version, c.version + std::wcslen(c.version)));
+    const ScopedVariable version(L"VELMORA_FAKE_WEBVIEW_VERSION", c.version);
+    App app(install_program(scratch("old"), true));
+    ASSERT_TRUE(app.started());
+    if (c.enough) {
+      const HWND window = app.until_navigation();
+      app.until_shown(window);
+      app.close(window);
+      continue;
+    }
+    DWORD status = 0;
+    const std::wstring text = app.close_message_box(&status);
+    const std::wstring found(c.version);
+    EXPECT_NE(
+        text.find(L"is too old: version " + found + L" found, 110.0.1587.40 or later needed."),
+        std::wstring::npos)
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
+  }
+}
+
+// The variables that would open the page to a debugger never reach the runtime.
+TEST_F(Host, DebuggingVariablesAreRemovedBeforeTheRuntimeStarts) {
+  const ScopedVariable arguments(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                                 L"--remote-debugging-port=9222");
+  const ScopedVariable pipe(L"WEBVIEW2_PIPE_FOR_SCRIPT_DEBUGGER", L"velmora-debug");
+  const ScopedVariable wait(L"WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER", L"1");
+  App app(install_program(scratch("debugging"), true));
+  ASSERT_TRUE(app.started());
+  EXPECT_EQ(app.expect("debugging"), "debugging none");
+  const HWND window = app.until_navigation();
+  app.close(window);
+}
+
+// Shown after being created hidden, the web view is told again that it is visible, and where;
+// minimized it is hidden (not shrunk to nothing), restored it is shown again.
+TEST_F(Host, TheWebViewFollowsTheWindowOntoTheScreenAndIntoTheTaskbar) {
+  App app(install_program(scratch("visibility"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  const std::size_t before_show = app.mark();
+  app.until_shown(window);
+  app.sync();
+  const auto shown = app.since(before_show);
+  const std::vector<std::string> reasserted = {
+      "put_IsVisible 0 window=visible", "put_IsVisible 1 window=visible",
+      "put_Bounds 0 0 800 600 window=visible", "NotifyParentWindowPositionChanged window=visible"};
+  // In this order, all after the window became visible (a resize may come between).
+  auto next = shown.begin();
+  for (const std::string& call : reasserted) {
+    next = std::find(next, shown.end(), call);
+    ASSERT_NE(next, shown.end()) << call;
+  }
+
+  const std::size_t before_minimize = app.mark();
+  ::ShowWindow(window, SW_MINIMIZE);
+  app.expect("put_IsVisible 0 window=minimized");
+  ::ShowWindow(window, SW_RESTORE);
+  app.expect("put_IsVisible 1 window=visible");
+  app.sync();
+  EXPECT_EQ(find_line(app.since(before_minimize), "put_Bounds 0 0 0 0"), "");
+
+  // Hidden and shown again by the program's owner, not minimized: left as it is.
+  const std::size_t before_hide = app.mark();
+  ::ShowWindow(window, SW_HIDE);
+  ::ShowWindow(window, SW_SHOW);
+  app.sync();
+  EXPECT_EQ(find_line(app.since(before_hide), "put_IsVisible"), "");
+  app.close(window);
+}
+
+// The runtime may ignore the accelerator-key setting; the host swallows the browser's keys
+// itself and leaves the editing keys to the page.
+TEST_F(Host, BrowserKeysAreSwallowedAndEditingKeysAreNot) {
+  App app(install_program(scratch("keys"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const struct {
+    UINT key;
+    const char* modifiers;
+    bool swallowed;
+  } cases[] = {
+      {VK_F5, "", true},
+      {'R', "ctrl", true},
+      {'F', "ctrl", true},
+      {VK_F3, "", true},
+      {'P', "ctrl", true},
+      {VK_F12, "", true},
+      {'I', "ctrl shift", true},
+      {'J', "ctrl shift", true},
+      {'C', "ctrl shift", true},
+      {VK_LEFT, "alt", true},
+      {VK_RIGHT, "alt", true},
+      {VK_BROWSER_BACK, "", true},
+      {VK_BROWSER_FORWARD, "", true},
+      {VK_BROWSER_REFRESH, "", true},
+      {VK_OEM_PLUS, "ctrl", true},
+      {VK_OEM_MINUS, "ctrl", true},
+      {'0', "ctrl", true},
+      {'C', "ctrl", false},
+      {'V', "ctrl", false},
+      {'X', "ctrl", false},
+      {'A', "ctrl", false},
+      {'Z', "ctrl", false},
+      {VK_HOME, "", false},
+      {VK_END, "", false},
+      {VK_LEFT, "", false},
+      {VK_RIGHT, "ctrl", false},
+      {VK_TAB, "", false},
+      {VK_TAB, "shift", false},
+      {'R', "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + c.modifiers);
+    app.send("key " + std::to_string(c.key) + " " + c.modifiers);
+    EXPECT_EQ(app.expect("key "),
+              "key " + std::to_string(c.key) + " handled=" + (c.swallowed ? "1" : "0"));
+  }
+  app.close(window);
+}
+
+// After an earlier run was killed its browser process may still hold the profile for a moment:
+// one more try after a short wait, and only then "could not start".
+TEST_F(Host, AProfileStillInUseIsTriedOnceMore) {
+  {
+    const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_FAIL", L"environment-busy-once");
+    App app(install_program(scratch("busy-once"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
+                            [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
+              2);
+    app.until_shown(window);
+    app.close(window);
+  }
+  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_FAIL", L"environment-busy");
+  App app(install_program(scratch("busy"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("create ");
+  app.expect("create ");
+  DWORD status = 0;
+  const std::wstring text = app.close_message_box(&status);
+  EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
+      << std::string(text.begin(), text.end());
+  EXPECT_EQ(status, 1u);
 }
 
 }  // namespace
