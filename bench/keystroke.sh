@@ -9,13 +9,14 @@ scripts/install-deps build test desktop
 
 build=build/default
 probe=$build/bench/velmora-keystroke-probe
-close_request=$build/tests/desktop/send-close-request
+close_request=$build/tools/send-close-request
 rounds=${ROUNDS:-10}
 for tool in "$probe" "$close_request"; do
   [ -x "$tool" ] || { echo "keystroke: build $tool first (make bench)" >&2; exit 1; }
 done
 
 source scripts/lib/xvfb.sh
+source scripts/lib/window.sh
 scratch=$(mktemp -d)
 probe_pid=""
 cleanup() {
@@ -29,12 +30,7 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_
 
 "$probe" >"$scratch/times" 2>/dev/null &
 probe_pid=$!
-window=""
-until [ -n "$window" ]; do
-  kill -0 "$probe_pid" || { echo "keystroke: the probe ended" >&2; exit 1; }
-  window=$(xdotool search --onlyvisible --pid "$probe_pid" 2>/dev/null | head -n1 || true)
-  sleep 0.05
-done
+window=$(wait_for_window "$probe_pid" 60) || { echo "keystroke: the probe ended without a window" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 
 # Lengths of one to three digits (each keystroke a valid length), then custom characters.

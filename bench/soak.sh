@@ -9,13 +9,14 @@ scripts/install-deps build test desktop
 
 build=build/default
 app=$build/src/velmora
-close_request=$build/tests/desktop/send-close-request
+close_request=$build/tools/send-close-request
 presses=${PRESSES:-2000}
 for tool in "$app" "$close_request"; do
   [ -x "$tool" ] || { echo "soak: build $tool first (make bench)" >&2; exit 1; }
 done
 
 source scripts/lib/xvfb.sh
+source scripts/lib/window.sh
 scratch=$(mktemp -d)
 app_pid=""
 cleanup() {
@@ -29,12 +30,7 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_
 
 "$app" >/dev/null 2>&1 &
 app_pid=$!
-window=""
-until [ -n "$window" ]; do
-  kill -0 "$app_pid" || { echo "soak: velmora ended" >&2; exit 1; }
-  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1 || true)
-  sleep 0.05
-done
+window=$(wait_for_window "$app_pid" 60) || { echo "soak: velmora ended without a window" >&2; exit 1; }
 web=""
 for child in $(cat /proc/"$app_pid"/task/*/children); do
   if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then web=$child; fi

@@ -11,7 +11,7 @@ scripts/install-deps build test desktop bench
 build=build/default
 app=$build/src/velmora
 probe=$build/bench/velmora-startup-probe
-close_request=$build/tests/desktop/send-close-request
+close_request=$build/tools/send-close-request
 print_document=$build/bench/velmora-print-start-document
 floor=$build/bench/velmora-floor-window
 minibrowser=$(pkg-config --variable=libdir webkit2gtk-4.1)/webkit2gtk-4.1/MiniBrowser
@@ -22,6 +22,7 @@ done
 [ -x "$minibrowser" ] || { echo "startup: no MiniBrowser at $minibrowser" >&2; exit 1; }
 
 source scripts/lib/xvfb.sh
+source scripts/lib/window.sh
 scratch=$(mktemp -d)
 pids=()
 cleanup() {
@@ -60,7 +61,7 @@ measure() {
     total=$((total + $(kib "$child")))
   done
   echo "$painted $(kib "$pid") $web $total"
-  window=$(xdotool search --onlyvisible --pid "$pid" | head -n1)
+  window=$(wait_for_window "$pid" 10) || true
   "$close_request" "$window" || true
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   kill "$pid" 2>/dev/null || true

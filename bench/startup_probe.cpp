@@ -2,7 +2,6 @@
 // mapped and when the pixel at a given point of that window first showed the page's white.
 //   velmora-startup-probe X-FRACTION Y-FRACTION PROGRAM [ARGS...]
 // Prints "pid=N mapped_ms=T painted_ms=T" and leaves the program running.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -13,29 +12,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "x11_window.hpp"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long window_pid(Display* display, Window window) {
-  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
-  if (pid_atom == None) return -1;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && count == 1) {
-    pid = *reinterpret_cast<long*>(data);
-  }
-  if (data != nullptr) XFree(data);
-  return pid;
 }
 
 }  // namespace
@@ -71,7 +55,7 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type == MapNotify && !event.xmap.override_redirect &&
-          window_pid(display, event.xmap.window) == child) {
+          velmora::tools::window_pid(display, event.xmap.window) == child) {
         window = event.xmap.window;
         mapped_ms = ms_since(start);
         break;

@@ -38,14 +38,14 @@ void keystrokes(benchmark::State& state, const std::array<std::string, 2>& messa
 
 // Typing the second digit of a length and deleting it again, in turn.
 void BM_Keystroke_LengthField(benchmark::State& state) {
-  const std::size_t slot = ui::MAIN_SLOTS.length.event;
+  const std::size_t slot = ui::MainView::slots().length.event;
   keystrokes(state, {input(slot, R"("24")"), input(slot, R"("2")")});
 }
 BENCHMARK(BM_Keystroke_LengthField);
 
 // An eleventh character typed after ten custom ones, and taken back, in turn.
 void BM_Keystroke_CustomField(benchmark::State& state) {
-  const std::size_t slot = ui::MAIN_SLOTS.custom.event;
+  const std::size_t slot = ui::MainView::slots().custom.event;
   keystrokes(state, {input(slot, R"("\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%k")"),
                      input(slot, R"("\u00e0\u00e1\u00e2\u00e3\u00e4xyz#%")")});
 }

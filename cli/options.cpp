@@ -13,37 +13,6 @@
 namespace velmora::cli {
 namespace {
 
-// Codes of the long-only options; the set flags follow from SET_FLAG_CODE.
-enum : int {
-  CODE_POSITIONAL = 1,  // getopt's code for an argument in order ("-" in the short options)
-  CODE_CUSTOM = 256,
-  CODE_INCLUDE_AMBIGUOUS,
-  CODE_READOUT,
-  SET_FLAG_CODE,
-};
-
-constexpr char SHORT_OPTIONS[] = "-l:c:hV";
-
-const std::vector<option>& long_options() {
-  static const std::vector<option> options = [] {
-    std::vector<option> out = {
-        {"length", required_argument, nullptr, 'l'},
-        {"count", required_argument, nullptr, 'c'},
-    };
-    for (std::size_t i = 0; i < SET_FLAGS.size(); ++i) {
-      out.push_back({SET_FLAGS[i].name, no_argument, nullptr, SET_FLAG_CODE + static_cast<int>(i)});
-    }
-    out.push_back({"include-ambiguous", no_argument, nullptr, CODE_INCLUDE_AMBIGUOUS});
-    out.push_back({"custom", required_argument, nullptr, CODE_CUSTOM});
-    out.push_back({"readout", no_argument, nullptr, CODE_READOUT});
-    out.push_back({"help", no_argument, nullptr, 'h'});
-    out.push_back({"version", no_argument, nullptr, 'V'});
-    out.push_back({nullptr, 0, nullptr, 0});
-    return out;
-  }();
-  return options;
-}
-
 bool parse_unsigned(std::string_view text, std::uint64_t& out) {
   if (text.empty()) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -66,6 +35,75 @@ std::variant<std::uint64_t, UsageError> parse_count(std::string_view text) {
     return UsageError{"invalid count '" + std::string(text) + "': a whole number from 0"};
   }
   return n;
+}
+
+std::optional<UsageError> set_length(Parsing& p, std::string_view value) {
+  auto n = parse_length(value);
+  if (auto* error = std::get_if<UsageError>(&n)) return *error;
+  p.options.settings.length = std::get<std::uint64_t>(n);
+  p.length_given = true;
+  return std::nullopt;
+}
+
+std::optional<UsageError> set_count(Parsing& p, std::string_view value) {
+  auto n = parse_count(value);
+  if (auto* error = std::get_if<UsageError>(&n)) return *error;
+  p.options.count = std::get<std::uint64_t>(n);
+  p.count_given = true;
+  return std::nullopt;
+}
+
+std::optional<UsageError> set_custom(Parsing& p, std::string_view value) {
+  if (auto at = text::first_invalid_utf8(value)) {
+    return UsageError{"invalid UTF-8 in --custom at byte offset " + std::to_string(*at)};
+  }
+  p.options.settings.custom_chars = std::string(value);
+  return std::nullopt;
+}
+
+// An option that only chooses what the run prints.
+auto set_mode(Mode mode) {
+  return [mode](Parsing& p, std::string_view) -> std::optional<UsageError> {
+    p.options.mode = mode;
+    return std::nullopt;
+  };
+}
+
+// getopt's code for an argument in order ("-" at the start of the short options).
+constexpr int CODE_POSITIONAL = 1;
+// Options without a short name are told apart by their place in the table.
+constexpr int CODE_LONG_ONLY = 256;
+
+int code_of(std::size_t row) {
+  const CliOption& o = cli_options()[row];
+  return o.short_name != 0 ? o.short_name : CODE_LONG_ONLY + static_cast<int>(row);
+}
+
+const std::string& short_options() {
+  static const std::string text = [] {
+    std::string out = "-";
+    for (const CliOption& o : cli_options()) {
+      if (o.short_name == 0) continue;
+      out += o.short_name;
+      if (!o.argument.empty()) out += ':';
+    }
+    return out;
+  }();
+  return text;
+}
+
+const std::vector<option>& long_options() {
+  static const std::vector<option> options = [] {
+    std::vector<option> out;
+    for (std::size_t i = 0; i < cli_options().size(); ++i) {
+      const CliOption& o = cli_options()[i];
+      out.push_back({o.long_name.c_str(), o.argument.empty() ? no_argument : required_argument,
+                     nullptr, code_of(i)});
+    }
+    out.push_back({nullptr, 0, nullptr, 0});
+    return out;
+  }();
+  return options;
 }
 
 // The long options whose names begin with `name`; only the one that is exactly `name`, if any.
@@ -104,71 +142,72 @@ UsageError bad_option(int argc, char** argv, int bad) {
     if (bad == 0 || (matches.size() == 1 && matches[0]->val == bad)) return bad_long_option(last);
   }
   const char shown[] = {static_cast<char>(bad), '\0'};
-  if (bad == 'l' || bad == 'c') {
-    return {std::string("option requires an argument -- '") + shown + "'"};
+  for (const CliOption& o : cli_options()) {
+    if (bad != 0 && o.short_name == bad && !o.argument.empty()) {
+      return {std::string("option requires an argument -- '") + shown + "'"};
+    }
   }
   return {std::string("invalid option -- '") + shown + "'"};
 }
 
 }  // namespace
 
+const std::vector<CliOption>& cli_options() {
+  static const std::vector<CliOption> table = [] {
+    const engine::GeneratorSettings defaults = engine::default_settings();
+    std::vector<CliOption> out = {
+        {"length", 'l', "N",
+         "characters per password, " + std::to_string(engine::MIN_LENGTH) + " to " +
+             std::to_string(engine::MAX_LENGTH) + " (default " + std::to_string(defaults.length) +
+             ")",
+         1, false, set_length},
+        {"count", 'c', "N", "number of passwords (default " + std::to_string(Options{}.count) + ")",
+         2, false, set_count},
+    };
+    for (const SetFlag& flag : SET_FLAGS) {
+      out.push_back({flag.name, 0, "", flag.help, 0, false,
+                     [&flag](Parsing& p, std::string_view) -> std::optional<UsageError> {
+                       switch_set(p.options.settings, flag.set, flag.on);
+                       return std::nullopt;
+                     }});
+    }
+    out.push_back({"include-ambiguous", 0, "", "keep look-alike characters such as O/0 and l/1", 0,
+                   false, [](Parsing& p, std::string_view) -> std::optional<UsageError> {
+                     p.options.settings.exclude_ambiguous = false;
+                     return std::nullopt;
+                   }});
+    out.push_back(
+        {"custom", 0, "TEXT", "add the characters of TEXT (UTF-8)", 0, false, set_custom});
+    out.push_back({"readout", 0, "", "print the entropy, pool size and strength line instead", 0,
+                   false, set_mode(Mode::Readout)});
+    out.push_back({"help", 'h', "", "show this help and exit", 0, true, set_mode(Mode::Help)});
+    out.push_back(
+        {"version", 'V', "", "show the version and exit", 0, true, set_mode(Mode::Version)});
+    return out;
+  }();
+  return table;
+}
+
 std::variant<Options, UsageError> parse_options(int argc, char** argv) {
-  Options o;
+  Parsing p;
   std::vector<std::string_view> positional;
-  bool length_option = false;
-  bool count_option = false;
 
   opterr = 0;  // messages of our own, below
   optind = 0;  // a fresh scan on every C library
   for (;;) {
-    const int code = getopt_long(argc, argv, SHORT_OPTIONS, long_options().data(), nullptr);
+    const int code =
+        getopt_long(argc, argv, short_options().c_str(), long_options().data(), nullptr);
     if (code == -1) break;
-    switch (code) {
-      case CODE_POSITIONAL:
-        positional.emplace_back(optarg);
-        break;
-      case 'l': {
-        auto n = parse_length(optarg);
-        if (auto* error = std::get_if<UsageError>(&n)) return *error;
-        o.settings.length = std::get<std::uint64_t>(n);
-        length_option = true;
-        break;
-      }
-      case 'c': {
-        auto n = parse_count(optarg);
-        if (auto* error = std::get_if<UsageError>(&n)) return *error;
-        o.count = std::get<std::uint64_t>(n);
-        count_option = true;
-        break;
-      }
-      case CODE_CUSTOM: {
-        const std::string_view text = optarg;
-        if (auto at = text::first_invalid_utf8(text)) {
-          return UsageError{"invalid UTF-8 in --custom at byte offset " + std::to_string(*at)};
-        }
-        o.settings.custom_chars = std::string(text);
-        break;
-      }
-      case CODE_INCLUDE_AMBIGUOUS:
-        o.settings.exclude_ambiguous = false;
-        break;
-      case CODE_READOUT:
-        o.mode = Mode::Readout;
-        break;
-      case 'h':
-        o.mode = Mode::Help;
-        break;
-      case 'V':
-        o.mode = Mode::Version;
-        break;
-      default:
-        if (code >= SET_FLAG_CODE && code < SET_FLAG_CODE + static_cast<int>(SET_FLAGS.size())) {
-          const SetFlag& flag = SET_FLAGS[static_cast<std::size_t>(code - SET_FLAG_CODE)];
-          switch_set(o.settings, flag.set, flag.on);
-          break;
-        }
-        return bad_option(argc, argv, optopt);
+    if (code == CODE_POSITIONAL) {
+      positional.emplace_back(optarg);
+      continue;
     }
+    const auto& rows = cli_options();
+    std::size_t row = 0;
+    while (row < rows.size() && code_of(row) != code) ++row;
+    if (row == rows.size()) return bad_option(argc, argv, optopt);
+    const std::string_view value = rows[row].argument.empty() ? "" : optarg;
+    if (auto error = rows[row].apply(p, value)) return *error;
   }
   // Whatever follows "--".
   for (int i = optind; i < argc; ++i) positional.emplace_back(argv[i]);
@@ -177,18 +216,14 @@ std::variant<Options, UsageError> parse_options(int argc, char** argv) {
     return UsageError{"extra argument '" + std::string(positional[2]) + "' (after LENGTH COUNT)"};
   }
   if (!positional.empty()) {
-    if (length_option) return UsageError{"length given twice (--length and LENGTH)"};
-    auto n = parse_length(positional[0]);
-    if (auto* error = std::get_if<UsageError>(&n)) return *error;
-    o.settings.length = std::get<std::uint64_t>(n);
+    if (p.length_given) return UsageError{"length given twice (--length and LENGTH)"};
+    if (auto error = set_length(p, positional[0])) return *error;
   }
   if (positional.size() == 2) {
-    if (count_option) return UsageError{"count given twice (--count and COUNT)"};
-    auto n = parse_count(positional[1]);
-    if (auto* error = std::get_if<UsageError>(&n)) return *error;
-    o.count = std::get<std::uint64_t>(n);
+    if (p.count_given) return UsageError{"count given twice (--count and COUNT)"};
+    if (auto error = set_count(p, positional[1])) return *error;
   }
-  return o;
+  return p.options;
 }
 
 const std::string& usage() {
@@ -200,18 +235,18 @@ const std::string& usage() {
     };
     std::string out =
         "Usage: velmora-cli [OPTION]... [LENGTH [COUNT]]\n"
-        "Print random passwords, one per line: by default one of 16 characters with at least\n"
+        "Print random passwords, one per line: by default one of " +
+        std::to_string(engine::default_settings().length) +
+        " characters with at least\n"
         "one digit, lowercase and uppercase letter and symbol, look-alike characters left out.\n"
         "\n";
-    out += row("  -l, --length=N", "characters per password, 1 to 512 (default 16)");
-    out += row("  -c, --count=N", "number of passwords (default 1)");
-    for (const SetFlag& flag : SET_FLAGS)
-      out += row(std::string("      --") + flag.name, flag.help);
-    out += row("      --include-ambiguous", "keep look-alike characters such as O/0 and l/1");
-    out += row("      --custom=TEXT", "add the characters of TEXT (UTF-8)");
-    out += row("      --readout", "print the entropy, pool size and strength line instead");
-    out += row("  -h, --help", "show this help and exit");
-    out += row("  -V, --version", "show the version and exit");
+    for (const CliOption& o : cli_options()) {
+      std::string left =
+          o.short_name != 0 ? std::string("  -") + o.short_name + ", --" : "      --";
+      left += o.long_name;
+      if (!o.argument.empty()) left += "=" + o.argument;
+      out += row(std::move(left), o.help);
+    }
     out +=
         "\n"
         "LENGTH and COUNT may also be given as the first and second argument; '--' ends the\n"

@@ -1,5 +1,7 @@
 #include "cli/wide_args.hpp"
 
+#include "text/utf8.hpp"
+
 namespace velmora::cli {
 
 std::string utf8_from_utf16(std::u16string_view text) {
@@ -11,21 +13,9 @@ std::string utf8_from_utf16(std::u16string_view text) {
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    // A lone surrogate stays an invalid sequence, so --custom can say where it is.
+    char bytes[velmora::text::MAX_UTF8_BYTES];
+    out.append(bytes, velmora::text::write_utf8_unchecked(bytes, c));
   }
   return out;
 }

@@ -35,16 +35,23 @@ else()
   execute_process(COMMAND date -u -R -d "${VELMORA_RELEASE_DATE} 12:00"
     OUTPUT_VARIABLE VELMORA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(compressed)
-  foreach(name velmora.1 velmora-cli.1 changelog copyright)
+  foreach(name velmora.1 changelog copyright)
     configure_file(data/${name}.in ${generated}/${name} @ONLY)
   endforeach()
+  # velmora-cli's options, in its man page and completions, come from its options table.
+  configure_file(data/velmora-cli.1.in ${generated}/velmora-cli.1.in @ONLY)
+  set(cli_docs ${generated}/velmora-cli.1 ${generated}/velmora-cli.bash
+    ${generated}/_velmora-cli ${generated}/velmora-cli.fish)
+  add_custom_command(OUTPUT ${cli_docs}
+    COMMAND velmora-write-cli-docs ${generated}/velmora-cli.1.in ${generated}
+    DEPENDS velmora-write-cli-docs ${generated}/velmora-cli.1.in)
   foreach(name velmora.1 velmora-cli.1 changelog)
     add_custom_command(OUTPUT ${generated}/${name}.gz
       COMMAND gzip -9nkf ${generated}/${name}
       DEPENDS ${generated}/${name} ${PROJECT_SOURCE_DIR}/data/${name}.in)
     list(APPEND compressed ${generated}/${name}.gz)
   endforeach()
-  add_custom_target(velmora_install_data ALL DEPENDS ${compressed})
+  add_custom_target(velmora_install_data ALL DEPENDS ${compressed} ${cli_docs})
   install(FILES ${generated}/velmora.1.gz ${generated}/velmora-cli.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${generated}/changelog.gz ${generated}/copyright
@@ -56,10 +63,10 @@ else()
   # Where each shell looks for completions that come with a package.
   set(VELMORA_ZSH_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions CACHE STRING
     "Folder for the zsh completion, relative to the prefix")
-  install(FILES data/completions/velmora-cli.bash
+  install(FILES ${generated}/velmora-cli.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME velmora-cli)
-  install(FILES data/completions/_velmora-cli DESTINATION ${VELMORA_ZSH_COMPLETIONS})
-  install(FILES data/completions/velmora-cli.fish
+  install(FILES ${generated}/_velmora-cli DESTINATION ${VELMORA_ZSH_COMPLETIONS})
+  install(FILES ${generated}/velmora-cli.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
   set(CPACK_GENERATOR DEB)

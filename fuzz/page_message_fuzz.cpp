@@ -7,6 +7,7 @@
 
 #include "text/utf8.hpp"
 #include "ui/main_session.hpp"
+#include "ui/main_view.hpp"
 #include "webui/page_message.hpp"
 
 namespace {
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A session driven by messages built from the input: an operation byte, then a line that is
   // the message itself or the value of an input message, raw bytes and all.
   auto session = ui::make_main_session([](std::string_view) { return true; });
+  const ui::MainSlots& slots = ui::MainView::slots();
+  // Clicks reach every attribute slot and two beyond, events or not.
+  const std::size_t click_range = ui::MainView::shape().attr_slots().size() + 2;
   check_script(session->on_message(R"({"kind":"ready"})"));
   for (int i = 0; i < MAX_MESSAGES && !input.empty(); ++i) {
     const auto op = static_cast<std::uint8_t>(input.front());
@@ -62,10 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message = line;
         break;
       case 1:
-        message = R"({"kind":"click","slot":)" + std::to_string(op / 4 % 25) + "}";
+        message = R"({"kind":"click","slot":)" + std::to_string(op / 4 % click_range) + "}";
         break;
       case 2:
-        message = R"({"kind":"input","slot":)" + std::string(op & 4 ? "17" : "1") +
+        message = R"({"kind":"input","slot":)" +
+                  std::to_string(op & 4 ? slots.custom.event : slots.length.event) +
                   R"(,"value":")" + std::string(line) + "\"}";
         break;
       default:

@@ -36,10 +36,11 @@ std::string repair_utf8(std::string_view text);
 // The offset of the first byte that does not begin a valid UTF-8 sequence, if there is one.
 std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 
-// Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
-// Surrogates and values above U+10FFFF are written as U+FFFD.
-inline char* write_utf8(char* out, CodePoint c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT_CHARACTER;
+// Writes the UTF-8 form of a code point up to U+10FFFF (at most MAX_UTF8_BYTES) and returns the
+// end. A surrogate is written in the same three-byte form, which no decoder accepts: for text
+// whose invalid parts must stay visible as such (a command line from UTF-16 that reports where
+// it went wrong).
+inline char* write_utf8_unchecked(char* out, CodePoint c) {
   if (c < 0x80) {
     *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
@@ -56,6 +57,13 @@ inline char* write_utf8(char* out, CodePoint c) {
     *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
+}
+
+// Writes the UTF-8 form of a scalar value (at most MAX_UTF8_BYTES) and returns the end.
+// Surrogates and values above U+10FFFF are written as U+FFFD.
+inline char* write_utf8(char* out, CodePoint c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT_CHARACTER;
+  return write_utf8_unchecked(out, c);
 }
 
 // Appends the UTF-8 form of a scalar value. Surrogates and values above U+10FFFF are written

@@ -1,8 +1,6 @@
 #include "ui/main_view.hpp"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,15 +11,15 @@ namespace velmora::ui {
 namespace {
 
 using webui::attr;
-using webui::checked_slot;
 using webui::element;
 using webui::flag_slot;
 using webui::on_click;
 using webui::on_input;
+using webui::PageChanges;
+using webui::property_slot;
 using webui::TemplateNode;
 using webui::text;
 using webui::text_slot;
-using webui::value_slot;
 
 constexpr std::string_view STYLE_SHEET =
     "\n            :root { font-family: 'Segoe UI', 'Segoe UI Emoji', Tahoma, Arial, sans-serif; "
@@ -64,35 +62,42 @@ constexpr bool one_switch_per_set() {
 }
 static_assert(one_switch_per_set(), "a switch for every built-in set, in the engine's order");
 
-constexpr const MainSlots& S = MAIN_SLOTS;
+// A field's text: the user types into it, so the page changes it behind the view's back.
+webui::AttrSlot field_value(std::size_t& number) {
+  return property_slot("value", PageChanges::Yes, &number);
+}
 
-// A checkbox wrapped in its label, so a click on the text reaches the box.
-TemplateNode switch_label(ControlSlots slots, std::string_view label_text) {
+// A checkbox wrapped in its label, so a click on the text reaches the box. The box flips before
+// its click is sent, and the click always writes the cell, so `checked` follows the frames.
+TemplateNode switch_label(ControlSlots& slots, std::string_view label_text) {
   return element(
       "label", {attr("class", "cb")},
       {element("input",
-               {attr("type", "checkbox"), checked_slot(slots.shown), on_click(slots.event)}, {}),
+               {attr("type", "checkbox"), property_slot("checked", PageChanges::No, &slots.shown),
+                on_click(&slots.event)},
+               {}),
        text(std::string(label_text))});
 }
 
 // The switches of the basic sets (or of the others), in table order.
-std::vector<TemplateNode> set_switches(bool basic) {
+std::vector<TemplateNode> set_switches(MainSlots& s, bool basic) {
   std::vector<TemplateNode> out;
   for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
     const auto i = static_cast<std::size_t>(set.set);
-    if (set.basic == basic) out.push_back(switch_label(S.sets[i], SET_SWITCHES[i].label));
+    if (set.basic == basic) out.push_back(switch_label(s.sets[i], SET_SWITCHES[i].label));
   }
   return out;
 }
 
-std::vector<TemplateNode> tree() {
-  std::vector<TemplateNode> advanced = set_switches(false);
-  advanced.push_back(switch_label(S.exclude_ambiguous, "Exclude ambiguous (O/0, l/1, | \u2026)"));
+// The page's layout. Each slot names where its number goes; the template numbers them.
+std::vector<TemplateNode> tree(MainSlots& s) {
+  std::vector<TemplateNode> advanced = set_switches(s, false);
+  advanced.push_back(switch_label(s.exclude_ambiguous, "Exclude ambiguous (O/0, l/1, | \u2026)"));
   advanced.push_back(element("div", {attr("class", "row")},
                              {element("label", {attr("for", "custom")}, {text("Custom chars:")})}));
   advanced.push_back(element("input",
                              {attr("id", "custom"), attr("type", "text"),
-                              value_slot(S.custom.shown), on_input(S.custom.event)},
+                              field_value(s.custom.shown), on_input(&s.custom.event)},
                              {}));
 
   std::vector<TemplateNode> roots;
@@ -103,28 +108,39 @@ std::vector<TemplateNode> tree() {
           element("div", {attr("class", "row full")},
                   {element("label", {attr("for", "len")}, {text("Length:")}),
                    element("input",
-                           {attr("id", "len"), attr("type", "number"), value_slot(S.length.shown),
+                           {attr("id", "len"), attr("type", "number"), field_value(s.length.shown),
                             attr("min", std::to_string(engine::MIN_LENGTH)),
                             attr("max", std::to_string(engine::MAX_LENGTH)), attr("step", "1"),
-                            on_input(S.length.event)},
+                            on_input(&s.length.event)},
                            {})}),
           element("h3", {}, {text("Character sets")}),
           element("h3", {}, {text("Advanced")}),
-          element("div", {attr("class", "group")}, set_switches(true)),
+          element("div", {attr("class", "group")}, set_switches(s, true)),
           element("div", {attr("class", "group")}, std::move(advanced)),
           element("h3", {attr("class", "full")}, {text("Password")}),
           element("input",
                   {attr("class", "output full"), attr("type", "text"),
-                   flag_slot(S.password_readonly, "readonly"), value_slot(S.password)},
+                   flag_slot("readonly", &s.password_readonly), field_value(s.password)},
                   {}),
-          element("div", {attr("class", "full muted")}, {text_slot(S.readout)}),
+          element("div", {attr("class", "full muted")}, {text_slot(&s.readout)}),
           element("div", {attr("class", "buttons full")},
-                  {element("button", {on_click(S.generate)}, {text("\u26A1 Generate & Copy")}),
-                   element("button", {on_click(S.copy)}, {text("Copy")}),
-                   element("button", {on_click(S.clear)}, {text("Clear")})}),
-          element("div", {attr("class", "full muted")}, {text_slot(S.status)}),
+                  {element("button", {on_click(&s.generate)}, {text("\u26A1 Generate & Copy")}),
+                   element("button", {on_click(&s.copy)}, {text("Copy")}),
+                   element("button", {on_click(&s.clear)}, {text("Clear")})}),
+          element("div", {attr("class", "full muted")}, {text_slot(&s.status)}),
       }));
   return roots;
+}
+
+// The template and the numbers it handed out, built together.
+struct Shape {
+  MainSlots slots{};
+  webui::ViewTemplate view{tree(slots)};
+};
+
+const Shape& shape_and_slots() {
+  static const Shape shape;
+  return shape;
 }
 
 }  // namespace
@@ -136,24 +152,18 @@ std::string_view style_sheet() {
 MainView::MainView(CopyToClipboard copy) : copy_(std::move(copy)) {}
 
 const webui::ViewTemplate& MainView::shape() {
-  static const webui::ViewTemplate view(tree());
-  // A broken template is a programming error that the first render would only half show.
-  static const bool checked = [] {
-    if (!view.valid() || view.attr_slots().size() != S.attr_count ||
-        view.text_slots().size() != S.text_count) {
-      std::fputs("velmora: the main view's template is invalid\n", stderr);
-      std::abort();
-    }
-    return true;
-  }();
-  (void)checked;
-  return view;
+  return shape_and_slots().view;
+}
+
+const MainSlots& MainView::slots() {
+  return shape_and_slots().slots;
 }
 
 void MainView::render(webui::CellStore& store, webui::Frame& frame) {
   if (!state_) state_ = AppState::create(store);
   const AppState& s = *state_;
   const engine::GeneratorSettings settings = read_settings(s);
+  const MainSlots& n = slots();
   auto& a = frame.attrs;
 
   const auto bind_switch = [&a](ControlSlots slots, webui::Cell<bool> cell, bool on) {
@@ -161,27 +171,27 @@ void MainView::render(webui::CellStore& store, webui::Frame& frame) {
     a[slots.event] = webui::Handler([cell](std::string_view) { on_switch_click(cell); });
   };
 
-  a[S.length.shown] = std::to_string(settings.length);
-  a[S.length.event] =
+  a[n.length.shown] = std::to_string(settings.length);
+  a[n.length.event] =
       webui::Handler([cell = s.length](std::string_view t) { on_length_input(cell, t); });
   for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
-    bind_switch(S.sets[static_cast<std::size_t>(set.set)], s.use(set.set), settings.*set.flag);
+    bind_switch(n.sets[static_cast<std::size_t>(set.set)], s.use(set.set), settings.*set.flag);
   }
-  bind_switch(S.exclude_ambiguous, s.exclude_ambiguous, settings.exclude_ambiguous);
-  a[S.custom.shown] = settings.custom_chars;
-  a[S.custom.event] =
+  bind_switch(n.exclude_ambiguous, s.exclude_ambiguous, settings.exclude_ambiguous);
+  a[n.custom.shown] = settings.custom_chars;
+  a[n.custom.event] =
       webui::Handler([cell = s.custom_chars](std::string_view t) { on_custom_input(cell, t); });
-  a[S.password_readonly] = true;
-  a[S.password] = s.password.get();
-  a[S.generate] =
+  a[n.password_readonly] = true;
+  a[n.password] = s.password.get();
+  a[n.generate] =
       webui::Handler([this](std::string_view) { on_generate_and_copy(*state_, copy_); });
-  a[S.copy] = webui::Handler(
+  a[n.copy] = webui::Handler(
       [this](std::string_view) { on_copy(state_->password, state_->status, copy_); });
-  a[S.clear] =
+  a[n.clear] =
       webui::Handler([p = s.password, st = s.status](std::string_view) { on_clear(p, st); });
 
-  frame.texts[S.readout] = readout_line(settings);
-  frame.texts[S.status] = s.status.get();
+  frame.texts[n.readout] = readout_line(settings);
+  frame.texts[n.status] = s.status.get();
 }
 
 }  // namespace velmora::ui

@@ -21,8 +21,8 @@ struct ControlSlots {
   std::size_t event;
 };
 
-// Every slot of the main view, named once and numbered in document order (attribute and text
-// slots apart). The template and the render both take their numbers from here.
+// Every slot of the main view by name. The numbers are handed out by the template as it is
+// built, in document order (attribute and text slots apart): the tree is the only list.
 struct MainSlots {
   ControlSlots length;                                           // value, oninput
   std::array<ControlSlots, engine::CHARACTER_SETS.size()> sets;  // checked, onclick; by set
@@ -31,50 +31,17 @@ struct MainSlots {
   std::size_t password_readonly;                                 // the readonly flag
   std::size_t password;                                          // value
   std::size_t generate, copy, clear;                             // onclick
-  std::size_t attr_count;
-  std::size_t readout, status;  // text slots
-  std::size_t text_count;
+  std::size_t readout, status;                                   // text slots
 };
-
-// The page's layout: the length, the basic sets' switches, the other sets' switches, the
-// exclusion, the custom field, the password and its buttons.
-constexpr MainSlots number_main_slots() {
-  MainSlots s{};
-  std::size_t next = 0;
-  const auto control = [&next] {
-    const ControlSlots c{next, next + 1};
-    next += 2;
-    return c;
-  };
-  s.length = control();
-  for (const bool basic : {true, false}) {
-    for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
-      if (set.basic == basic) s.sets[static_cast<std::size_t>(set.set)] = control();
-    }
-  }
-  s.exclude_ambiguous = control();
-  s.custom = control();
-  s.password_readonly = next++;
-  s.password = next++;
-  s.generate = next++;
-  s.copy = next++;
-  s.clear = next++;
-  s.attr_count = next;
-  s.readout = 0;
-  s.status = 1;
-  s.text_count = 2;
-  return s;
-}
-
-inline constexpr MainSlots MAIN_SLOTS = number_main_slots();
 
 // The one view of the main window.
 class MainView final : public webui::View {
  public:
   explicit MainView(CopyToClipboard copy);
 
-  // Built once; a template that breaks its own rules or MAIN_SLOTS ends the program.
+  // Built once, with the numbers of its slots.
   static const webui::ViewTemplate& shape();
+  static const MainSlots& slots();
 
   const webui::ViewTemplate& view_template() const override { return shape(); }
   void render(webui::CellStore& store, webui::Frame& frame) override;

@@ -4,13 +4,6 @@
 (function () {
   'use strict';
 
-  // No context menu anywhere, text fields included.
-  if (document.addEventListener) {
-    document.addEventListener('contextmenu', function (event) { event.preventDefault(); });
-  } else {
-    document.oncontextmenu = function () { window.event.returnValue = false; };
-  }
-
   // Every event is numbered; a patch names the event it answers. A field the user has typed
   // into since then keeps its text: the reply to the newer input brings the host's value.
   var sent = 0;

@@ -23,30 +23,27 @@ TemplateNode text(std::string content) {
   return n;
 }
 
-TemplateNode text_slot(std::size_t slot) {
+TemplateNode text_slot(std::size_t* number) {
   TemplateNode n;
   n.kind = TemplateNode::Kind::TextSlot;
-  n.slot = slot;
+  n.number = number;
   return n;
 }
 
 StaticAttr attr(std::string name, std::string value) {
   return StaticAttr{std::move(name), std::move(value)};
 }
-AttrSlot value_slot(std::size_t slot) {
-  return AttrSlot{slot, "value", AttrKind::Property};
+AttrSlot property_slot(std::string name, PageChanges changes, std::size_t* number) {
+  return AttrSlot{0, std::move(name), AttrKind::Property, changes, number};
 }
-AttrSlot checked_slot(std::size_t slot) {
-  return AttrSlot{slot, "checked", AttrKind::Property};
+AttrSlot flag_slot(std::string name, std::size_t* number) {
+  return AttrSlot{0, std::move(name), AttrKind::Attribute, PageChanges::No, number};
 }
-AttrSlot flag_slot(std::size_t slot, std::string name) {
-  return AttrSlot{slot, std::move(name), AttrKind::Attribute};
+AttrSlot on_input(std::size_t* number) {
+  return AttrSlot{0, "oninput", AttrKind::Event, PageChanges::No, number};
 }
-AttrSlot on_input(std::size_t slot) {
-  return AttrSlot{slot, "oninput", AttrKind::Event};
-}
-AttrSlot on_click(std::size_t slot) {
-  return AttrSlot{slot, "onclick", AttrKind::Event};
+AttrSlot on_click(std::size_t* number) {
+  return AttrSlot{0, "onclick", AttrKind::Event, PageChanges::No, number};
 }
 
 bool is_raw_text_element(const std::string& tag) {
@@ -63,7 +60,7 @@ bool is_void_element(const std::string& tag) {
 ViewTemplate::ViewTemplate(std::vector<TemplateNode> roots) : roots_(std::move(roots)) {
   std::vector<std::size_t> path;
   std::size_t element_index = 0;
-  for (const TemplateNode& root : roots_) {
+  for (TemplateNode& root : roots_) {
     if (root.kind == TemplateNode::Kind::Element) {
       path.push_back(element_index++);
       index(root, path, false);
@@ -74,30 +71,34 @@ ViewTemplate::ViewTemplate(std::vector<TemplateNode> roots) : roots_(std::move(r
   }
 }
 
-void ViewTemplate::index(const TemplateNode& node, std::vector<std::size_t>& path,
-                         bool raw_text_parent) {
+void ViewTemplate::index(TemplateNode& node, std::vector<std::size_t>& path, bool raw_text_parent) {
   switch (node.kind) {
     case TemplateNode::Kind::Text:
       if (raw_text_parent && node.text.find("</") != std::string::npos) valid_ = false;
       return;
     case TemplateNode::Kind::TextSlot:
-      if (raw_text_parent || node.slot != text_slots_.size()) valid_ = false;
+      if (raw_text_parent) valid_ = false;
+      node.slot = text_slots_.size();
+      if (node.number != nullptr) *node.number = node.slot;
+      node.number = nullptr;  // written once; the view may keep its numbers anywhere afterwards
       text_slots_.push_back(SlotPlace{path, nullptr});
       return;
     case TemplateNode::Kind::Element:
       break;
   }
   if (raw_text_parent) valid_ = false;
-  for (const Attr& a : node.attrs) {
-    if (const auto* s = std::get_if<AttrSlot>(&a)) {
-      if (s->slot != attr_slots_.size()) valid_ = false;
+  for (Attr& a : node.attrs) {
+    if (auto* s = std::get_if<AttrSlot>(&a)) {
+      s->slot = attr_slots_.size();
+      if (s->number != nullptr) *s->number = s->slot;
+      s->number = nullptr;
       attr_slots_.push_back(SlotPlace{path, s});
     }
   }
   const bool raw = is_raw_text_element(node.tag);
   if (is_void_element(node.tag) && !node.children.empty()) valid_ = false;
   std::size_t element_index = 0;
-  for (const TemplateNode& child : node.children) {
+  for (TemplateNode& child : node.children) {
     if (child.kind == TemplateNode::Kind::TextSlot && node.children.size() != 1) valid_ = false;
     if (child.kind == TemplateNode::Kind::Element) {
       path.push_back(element_index++);

@@ -19,14 +19,19 @@ struct StaticAttr {
   std::string value;
 };
 
-struct AttrSlot {
-  std::size_t slot;
-  std::string name;
-  AttrKind kind;
+// Whether the page changes a slot's value behind the view's back: a field's live text follows
+// the user's typing, so comparing frames says nothing about what the field shows.
+enum class PageChanges : bool { No, Yes };
 
-  // A field's live text can differ from what the last frame held (the user typed into it), so
-  // comparing frames says nothing about what the field shows: `value` is written every time.
-  bool rewritten_every_render() const { return kind == AttrKind::Property && name == "value"; }
+struct AttrSlot {
+  std::size_t slot = 0;  // handed out by the template, in document order
+  std::string name;
+  AttrKind kind = AttrKind::Attribute;
+  PageChanges page_changes = PageChanges::No;
+  std::size_t* number = nullptr;  // where the template writes `slot`, if the view keeps it
+
+  // What the page may have changed is written every time; the rest only when it differs.
+  bool rewritten_every_render() const { return page_changes == PageChanges::Yes; }
 };
 
 using Attr = std::variant<StaticAttr, AttrSlot>;
@@ -37,21 +42,25 @@ struct TemplateNode {
   std::string tag;  // Element
   std::vector<Attr> attrs;
   std::vector<TemplateNode> children;
-  std::string text;      // Text
-  std::size_t slot = 0;  // TextSlot
+  std::string text;               // Text
+  std::size_t slot = 0;           // TextSlot: handed out by the template
+  std::size_t* number = nullptr;  // TextSlot: where the template writes `slot`
 };
 
+// A view names its slots by passing where each number goes; the template fills them in as it
+// numbers the slots, so the tree's order is the only order there is.
 TemplateNode element(std::string tag, std::vector<Attr> attrs, std::vector<TemplateNode> children);
 TemplateNode text(std::string content);
 // A text slot must be the only child of its element; the page writes it as that element's
 // textContent.
-TemplateNode text_slot(std::size_t slot);
+TemplateNode text_slot(std::size_t* number = nullptr);
 StaticAttr attr(std::string name, std::string value);
-AttrSlot value_slot(std::size_t slot);
-AttrSlot checked_slot(std::size_t slot);
-AttrSlot flag_slot(std::size_t slot, std::string name);
-AttrSlot on_input(std::size_t slot);
-AttrSlot on_click(std::size_t slot);
+// A property of the live element (`value`, `checked`): what the control shows now.
+AttrSlot property_slot(std::string name, PageChanges changes, std::size_t* number = nullptr);
+// An HTML attribute: a text value is set, a flag makes it present or absent.
+AttrSlot flag_slot(std::string name, std::size_t* number = nullptr);
+AttrSlot on_input(std::size_t* number = nullptr);
+AttrSlot on_click(std::size_t* number = nullptr);
 
 // Where a slot lives in the page: element indices (children, not nodes) from the root container.
 struct SlotPlace {
@@ -60,7 +69,8 @@ struct SlotPlace {
 };
 
 // A fixed element tree: the same tags, static attributes and texts on every render; only the
-// numbered slots change. Slots are numbered from 0 in document order, attributes and texts apart.
+// numbered slots change. The template numbers the slots from 0 in document order, attributes
+// and texts apart, and writes each number where the view asked for it.
 class ViewTemplate {
  public:
   explicit ViewTemplate(std::vector<TemplateNode> roots);
@@ -71,12 +81,13 @@ class ViewTemplate {
   const std::vector<SlotPlace>& attr_slots() const { return attr_slots_; }
   const std::vector<SlotPlace>& text_slots() const { return text_slots_; }
 
-  // False when slots are out of order, a text slot is not an only child, or a raw-text element
-  // (style, script) holds anything but static text that cannot close it.
+  // False when a root is not an element, a text slot is not an only child, a void element has
+  // children, or a raw-text element (style, script) holds anything but static text that cannot
+  // close it.
   bool valid() const { return valid_; }
 
  private:
-  void index(const TemplateNode& node, std::vector<std::size_t>& path, bool raw_text_parent);
+  void index(TemplateNode& node, std::vector<std::size_t>& path, bool raw_text_parent);
 
   std::vector<TemplateNode> roots_;
   std::vector<SlotPlace> attr_slots_;

@@ -36,28 +36,30 @@ keys "$window" Tab Return
 wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" = '$second' ]" ||
   fail "the password was lost after F5 / Ctrl+R (clipboard: $(clipboard))"
 
-# Editing keys in the custom field: type, select all, copy.
-xdotool mousemove --window "$window" 600 197 click 1
+# Editing keys in the custom field (before Generate and the password field): type, select all,
+# copy. Found by focus order, not by where the layout happens to put it.
+keys "$window" shift+Tab shift+Tab shift+Tab
 xdotool type --delay 50 'xyz'
 keys "$window" Home ctrl+a ctrl+c
 wait_for 10 bash -c '[ "$(xclip -o -selection clipboard)" = xyz ]' ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
 
-# Right-clicks in the focused field and on the page open nothing over the window.
-right_click_changes_nothing() {
+# The menu key in the focused field and right-clicks on the page open nothing over the window.
+menu_changes_nothing() {
   sleep 0.3
   screenshot "$window" "$SCRATCH/before.png"
-  xdotool mousemove --window "$window" "$1" "$2" click 3
+  "$@"
   sleep 0.7
   screenshot "$window" "$SCRATCH/after.png"
   [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] || fail "a menu window opened"
   local difference
   difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
-  [ "$difference" = 0 ] || fail "the window changed on a right-click at $1,$2 ($difference pixels)"
+  [ "$difference" = 0 ] || fail "the window changed after $* ($difference pixels)"
 }
-right_click_changes_nothing 600 197
+menu_changes_nothing keys "$window" Menu
+menu_changes_nothing keys "$window" shift+F10
 xdotool mousemove --window "$window" 400 500 click 1
-right_click_changes_nothing 400 500
+menu_changes_nothing xdotool mousemove --window "$window" 400 500 click 3
 
 # Zoom by keys or Ctrl + wheel leaves the page at its size.
 unchanged_after() {

@@ -4,7 +4,6 @@
 //   first-frame PID OUTPUT.ppm [WATCH-MS]
 // Prints "WINDOW-ID FIRST-COLOURS FEWEST-COLOURS": the number of distinct colours in the first
 // frame and the fewest in any frame seen while watching. Status 1 when no window shows in 60 s.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -14,25 +13,12 @@
 #include <thread>
 #include <unordered_set>
 
+#include "x11_window.hpp"
+
 namespace {
 
-long window_pid(Display* display, Window window, Atom pid_atom) {
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(display, window, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr && count == 1) {
-    pid = *reinterpret_cast<long*>(data);
-  }
-  if (data != nullptr) XFree(data);
-  return pid;
-}
-
 // Under a window manager the program's window sits inside a frame: search the whole tree.
-Window find_viewable(Display* display, Window parent, long pid, Atom pid_atom) {
+Window find_viewable(Display* display, Window parent, long pid) {
   Window root, up, *children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return None;
@@ -43,10 +29,10 @@ Window find_viewable(Display* display, Window parent, long pid, Atom pid_atom) {
         attributes.map_state != IsViewable) {
       continue;
     }
-    if (window_pid(display, children[i], pid_atom) == pid) {
+    if (velmora::tools::window_pid(display, children[i]) == pid) {
       found = children[i];
     } else {
-      found = find_viewable(display, children[i], pid, pid_atom);
+      found = find_viewable(display, children[i], pid);
     }
   }
   if (children != nullptr) XFree(children);
@@ -103,10 +89,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(ignore_errors);
-  const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    const Window window = find_viewable(display, DefaultRootWindow(display), pid, pid_atom);
+    const Window window = find_viewable(display, DefaultRootWindow(display), pid);
     if (window != None) {
       XImage* image = grab(display, window);
       if (image == nullptr) continue;  // unmapped again between the two calls

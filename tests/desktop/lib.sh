@@ -5,6 +5,7 @@ set -euo pipefail
 
 BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window.sh"
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
 STARTED_PIDS=()
 
@@ -56,17 +57,13 @@ start_app() {
 
 # wait_window PID: prints the id of the process's visible window once it is shown.
 wait_window() {
-  local pid=$1 id deadline=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "process $pid ended before showing its window"
-    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return
-    fi
-    sleep 0.05
-  done
-  fail "no window from process $pid"
+  local status=0
+  wait_for_window "$1" 60 || status=$?
+  case $status in
+    0) ;;
+    2) fail "process $1 ended before showing its window" ;;
+    *) fail "no window from process $1" ;;
+  esac
 }
 
 # wait_for TIMEOUT COMMAND...: retries a command until it succeeds.
@@ -82,7 +79,7 @@ wait_for() {
 # close_window ID PID: the window manager's close request; the process must end with status 0.
 close_window() {
   local window=$1 pid=$2 status=0
-  "$BIN_DIR/send-close-request" "$window" || fail "could not send the close request"
+  "$CLOSE_REQUEST" "$window" || fail "could not send the close request"
   wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid did not end on close"
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close request"

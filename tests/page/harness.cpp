@@ -2,6 +2,7 @@
 // one JSON line back per message: {"script": <text or null>, "clipboard": [<texts copied>]}.
 // The clipboard is this process: copies are reported to the test, never written anywhere else.
 //   --start-document   print the start document and exit
+//   --start-script     print the script that every host runs at document start and exit
 //   --copy-fails       every copy fails
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -11,13 +12,15 @@
 
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
+#include "webui/start_script.hpp"
 
 int main(int argc, char** argv) {
   bool copy_fails = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--start-document") {
-      std::cout << velmora::webui::start_document();
+    if (arg == "--start-document" || arg == "--start-script") {
+      std::cout << (arg == "--start-document" ? velmora::webui::start_document()
+                                              : velmora::webui::start_script());
       return std::cout.flush() ? 0 : 1;
     }
     if (arg == "--copy-fails") {

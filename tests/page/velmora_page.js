@@ -15,6 +15,8 @@ const ORIGIN = 'https://velmora.test/';
 
 if (!HARNESS) throw new Error('VELMORA_PAGE_HARNESS must name velmora-page-harness');
 const START_DOCUMENT = execFileSync(HARNESS, ['--start-document'], { encoding: 'utf8' });
+// What every host runs at document start, before the page's own script.
+const START_SCRIPT = execFileSync(HARNESS, ['--start-script'], { encoding: 'utf8' });
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
@@ -107,6 +109,7 @@ async function openView(browser, options = {}) {
       });
     return reply.catch(() => null);
   });
+  await page.addInitScript({ content: START_SCRIPT });
   await page.addInitScript(() => {
     // Parses HTML in a document that is never rendered, for reading what it holds.
     window.inert = (html) => {

@@ -23,6 +23,7 @@
 #include "platform/win32/main_window.hpp"
 #include "platform/win32/webview_runtime.hpp"
 #include "screen_dpi.hpp"
+#include "ui/main_view.hpp"
 #include "webui/start_document.hpp"
 #include "webui/start_script.hpp"
 
@@ -37,8 +38,8 @@ constexpr wchar_t STABLE_CLIENT_STATE[] =
     L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr wchar_t CANARY_CLIENT_STATE[] =
     L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
-constexpr int GENERATE_AND_COPY_SLOT = 20;
-constexpr int PASSWORD_SLOT = 19;
+const std::size_t GENERATE_AND_COPY_SLOT = ui::MainView::slots().generate;
+const std::size_t PASSWORD_SLOT = ui::MainView::slots().password;
 
 fs::path here() {
   return fs::path(executable_folder());

@@ -25,18 +25,9 @@ std::u32string chars(const CharacterPool& pool) {
   return {pool.characters().begin(), pool.characters().end()};
 }
 
-TEST(CharacterSets, MembersHaveTheirSizesAndAreDistinct) {
-  const std::pair<CharacterSet, std::size_t> sizes[] = {
-      {CharacterSet::Digits, 10},           {CharacterSet::Lowercase, 26},
-      {CharacterSet::Uppercase, 26},        {CharacterSet::Symbols, 32},
-      {CharacterSet::Latin1Supplement, 94}, {CharacterSet::EmojiPack, 98},
-  };
-  std::set<CodePoint> all;
-  for (auto [set, size] : sizes) {
-    EXPECT_EQ(members(set).size(), size);
-    all.insert(members(set).begin(), members(set).end());
-  }
-  EXPECT_EQ(all.size(), 286u) << "sets must be disjoint and free of repeats";
+// The sets' sizes and that they are disjoint are checked where they are defined, at compile
+// time; this is what those checks cannot say.
+TEST(CharacterSets, MembersAreTheListedCharacters) {
   EXPECT_EQ(
       std::u32string(members(CharacterSet::Symbols).begin(), members(CharacterSet::Symbols).end()),
       U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");

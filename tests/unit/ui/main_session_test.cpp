@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "ui/main_view.hpp"
+
 namespace velmora::ui {
 namespace {
 
 using nlohmann::json;
+
+const MainSlots& n = MainView::slots();
+
+// An attribute patch: [slot, value].
+json set(std::size_t slot, json value) {
+  return json::array({slot, std::move(value)});
+}
 
 // The main view driven by page messages, as a host drives it.
 struct MainSession : ::testing::Test {
@@ -31,48 +40,59 @@ struct MainSession : ::testing::Test {
     return json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
   }
   json type_length(const std::string& text) {
-    return send({{"kind", "input"}, {"slot", 1}, {"value", text}});
+    return send({{"kind", "input"}, {"slot", n.length.event}, {"value", text}});
   }
-  json click(int slot) { return send({{"kind", "click"}, {"slot", slot}}); }
+  json click(std::size_t slot) { return send({{"kind", "click"}, {"slot", slot}}); }
 
   std::vector<std::string> copied;
   std::unique_ptr<webui::Session> session;
 };
 
 TEST_F(MainSession, EveryRenderRewritesTheThreeValueSlotsOnly) {
-  EXPECT_EQ(type_length("600"), json::parse(R"({"attrs":[[0,"512"],[16,""],[19,""]],
-                            "texts":[[0,"Entropy: 3094.7 bits \u2022 Pool: 66 \u2022 Excellent"]]})"));
-  EXPECT_EQ(type_length("0")["attrs"], json::parse(R"([[0,"1"],[16,""],[19,""]])"));
+  const auto fields = [](const char* length) {
+    return json::array({set(n.length.shown, length), set(n.custom.shown, ""), set(n.password, "")});
+  };
+  EXPECT_EQ(
+      type_length("600"),
+      json({{"attrs", fields("512")},
+            {"texts", json::array({set(
+                          n.readout, "Entropy: 3094.7 bits \u2022 Pool: 66 \u2022 Excellent")})}}));
+  EXPECT_EQ(type_length("0")["attrs"], fields("1"));
   // Still 1: nothing else changed, yet the field gets "1" back over the user's "000".
-  EXPECT_EQ(type_length("000"), json::parse(R"({"attrs":[[0,"1"],[16,""],[19,""]],"texts":[]})"));
+  EXPECT_EQ(type_length("000"), json({{"attrs", fields("1")}, {"texts", json::array()}}));
 }
 
 TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
   EXPECT_EQ(type_length(""), nullptr);
   EXPECT_EQ(type_length("12.5"), nullptr);
   // A click on a box puts the stored length back into the field.
-  EXPECT_EQ(click(9), json::parse(R"({"attrs":[[0,"16"],[8,false],[16,""],[19,""]],
-                            "texts":[[0,"Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong"]]})"));
+  const ControlSlots symbols = n.sets[static_cast<std::size_t>(engine::CharacterSet::Symbols)];
+  EXPECT_EQ(
+      click(symbols.event),
+      json({{"attrs", json::array({set(n.length.shown, "16"), set(symbols.shown, false),
+                                   set(n.custom.shown, ""), set(n.password, "")})},
+            {"texts",
+             json::array({set(n.readout, "Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong")})}}));
 }
 
 TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
-  const json generated = click(20);
+  const json generated = click(n.generate);
   ASSERT_EQ(copied.size(), 1u);
-  EXPECT_EQ(generated["attrs"][2], json({19, copied[0]}));
-  EXPECT_EQ(generated["texts"], json::parse(R"([[1,"Copied to clipboard \u2714"]])"));
+  EXPECT_EQ(generated["attrs"][2], set(n.password, copied[0]));
+  EXPECT_EQ(generated["texts"], json::array({set(n.status, "Copied to clipboard \u2714")}));
 
-  EXPECT_EQ(click(22)["texts"], json::parse(R"([[1,"Cleared"]])"));
-  EXPECT_EQ(click(21), nullptr);  // nothing to copy
+  EXPECT_EQ(click(n.clear)["texts"], json::array({set(n.status, "Cleared")}));
+  EXPECT_EQ(click(n.copy), nullptr);  // nothing to copy
   EXPECT_EQ(copied.size(), 1u);
 }
 
 TEST_F(MainSession, CustomTextReachesThePoolAndComesBackUnchanged) {
   const std::string typed = "</div><script>x()</script>\"'\\\xE2\x80\xA8\xC3\xA9\xF0\x9F\x98\x80";
-  const json patch = send({{"kind", "input"}, {"slot", 17}, {"value", typed}});
-  EXPECT_EQ(patch["attrs"][1], json({16, typed}));
+  const json patch = send({{"kind", "input"}, {"slot", n.custom.event}, {"value", typed}});
+  EXPECT_EQ(patch["attrs"][1], set(n.custom.shown, typed));
   // The ASCII is in the pool already and U+2028 is white space: only the last two are new.
   EXPECT_EQ(patch["texts"],
-            json::parse(R"([[0,"Entropy: 97.4 bits \u2022 Pool: 68 \u2022 Strong"]])"));
+            json::array({set(n.readout, "Entropy: 97.4 bits \u2022 Pool: 68 \u2022 Strong")}));
 }
 
 }  // namespace

@@ -14,12 +14,14 @@ std::vector<TemplateNode> one(TemplateNode n) {
 }
 
 TEST(HtmlWriter, EscapesSlotValuesAndStaticTextButNotRawText) {
-  const ViewTemplate t(one(
-      element("div", {attr("title", "a\"b")},
-              {element("style", {}, {text("a > b { content: '&'; }")}),
-               element("input",
-                       {value_slot(0), flag_slot(1, "readonly"), checked_slot(2), on_input(3)}, {}),
-               element("p", {}, {text_slot(0)}), element("b", {}, {text("Fish & <Chips>")})})));
+  const ViewTemplate t(
+      one(element("div", {attr("title", "a\"b")},
+                  {element("style", {}, {text("a > b { content: '&'; }")}),
+                   element("input",
+                           {property_slot("value", PageChanges::Yes), flag_slot("readonly"),
+                            property_slot("checked", PageChanges::No), on_input()},
+                           {}),
+                   element("p", {}, {text_slot()}), element("b", {}, {text("Fish & <Chips>")})})));
   ASSERT_TRUE(t.valid());
   Frame f(t);
   f.attrs[0] = std::string("\"><script>alert('x')</script>&amp;");

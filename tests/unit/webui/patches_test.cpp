@@ -11,11 +11,12 @@ namespace {
 const ViewTemplate& form() {
   static const ViewTemplate t([] {
     std::vector<TemplateNode> r;
-    r.push_back(element("form", {},
-                        {element("input", {value_slot(0), on_input(1)}, {}),
-                         element("input", {checked_slot(2), on_click(3)}, {}),
-                         element("input", {flag_slot(4, "readonly"), value_slot(5)}, {}),
-                         element("p", {}, {text_slot(0)})}));
+    r.push_back(element(
+        "form", {},
+        {element("input", {property_slot("value", PageChanges::Yes), on_input()}, {}),
+         element("input", {property_slot("checked", PageChanges::No), on_click()}, {}),
+         element("input", {flag_slot("readonly"), property_slot("value", PageChanges::Yes)}, {}),
+         element("p", {}, {text_slot()})}));
     return r;
   }());
   return t;

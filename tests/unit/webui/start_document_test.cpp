@@ -14,18 +14,12 @@ namespace velmora::webui {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
-TEST(StartDocument, IsAnEmptyRootFollowedByThePageScript) {
-  const std::string doc(start_document());
-  EXPECT_THAT(doc, StartsWith("<!DOCTYPE html>\n<html>\n<head>\n<title>Velmora</title>\n"));
-  EXPECT_THAT(doc, HasSubstr("<meta name=\"viewport\" content=\"width=device-width, "
-                             "initial-scale=1.0, maximum-scale=1.0, user-scalable=no\">"));
-  const std::string script = "<div id=\"main\"></div>\n<script>\n" + std::string(page_script()) +
-                             "</script>\n</body>\n</html>\n";
-  EXPECT_THAT(doc, HasSubstr(script));
-  // ASCII, so any charset a host declares reads it the same.
+// Its bytes are a golden file (tests/golden); this is what a regenerated file could lose.
+TEST(StartDocument, IsAsciiSoAnyCharsetAHostDeclaresReadsItTheSame) {
+  const std::string_view doc = start_document();
   EXPECT_TRUE(std::all_of(doc.begin(), doc.end(), [](char c) { return c > 0 && c < 0x7F; }));
+  EXPECT_NE(doc.find(page_script()), std::string_view::npos);
 }
 
 TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
@@ -39,7 +33,6 @@ TEST(PageScript, CanBeInlinedAndSpeaksTheHostProtocol) {
   EXPECT_THAT(script, HasSubstr("window.webkit.messageHandlers." + std::string(MESSAGE_HANDLER) +
                                 ".postMessage(text)"));
   EXPECT_THAT(script, HasSubstr("post({ kind: 'ready' });"));
-  EXPECT_THAT(script, HasSubstr("addEventListener('contextmenu'"));
 }
 
 TEST(StartScript, CancelsTheContextMenuAndKeepsDroppedFilesOut) {

@@ -21,9 +21,9 @@ class CounterView final : public View {
       std::vector<TemplateNode> r;
       r.push_back(element(
           "div", {},
-          {element("input", {value_slot(0), on_input(1)}, {}),
-           element("button", {on_click(2)}, {text("+1")}),
-           element("button", {on_click(3)}, {text("noop")}), element("p", {}, {text_slot(0)})}));
+          {element("input", {property_slot("value", PageChanges::Yes), on_input()}, {}),
+           element("button", {on_click()}, {text("+1")}),
+           element("button", {on_click()}, {text("noop")}), element("p", {}, {text_slot()})}));
       return r;
     }());
     return t;

@@ -14,16 +14,25 @@ std::vector<TemplateNode> roots(TemplateNode a, TemplateNode b) {
   return r;
 }
 
-TEST(ViewTemplate, SlotsAreFoundByElementPathInDocumentOrder) {
-  const ViewTemplate t(
-      roots(element("style", {}, {text("p { color: red; }")}),
-            element("div", {attr("class", "x")},
-                    {text("a"), element("input", {value_slot(0), on_input(1)}, {}),
-                     element("p", {}, {text_slot(0)}),
-                     element("div", {}, {element("button", {on_click(2)}, {text("Go")})}),
-                     element("p", {}, {text_slot(1)})})));
+TEST(ViewTemplate, NumbersSlotsInDocumentOrderAndWritesThemWhereAsked) {
+  // Numbers that the view keeps start out wrong, so a slot the template skipped shows.
+  std::size_t field = 99, button = 99, first_text = 99, last_text = 99;
+  const ViewTemplate t(roots(
+      element("style", {}, {text("p { color: red; }")}),
+      element("div", {attr("class", "x")},
+              {text("a"),
+               element("input", {property_slot("value", PageChanges::Yes, &field), on_input()}, {}),
+               element("p", {}, {text_slot(&first_text)}),
+               element("div", {}, {element("button", {on_click(&button)}, {text("Go")})}),
+               element("p", {}, {text_slot(&last_text)})})));
   ASSERT_TRUE(t.valid());
+  EXPECT_EQ(field, 0u);
+  EXPECT_EQ(button, 2u);
+  EXPECT_EQ(first_text, 0u);
+  EXPECT_EQ(last_text, 1u);
   ASSERT_EQ(t.attr_slots().size(), 3u);
+  for (std::size_t i = 0; i < t.attr_slots().size(); ++i)
+    EXPECT_EQ(t.attr_slots()[i].attr->slot, i);
   EXPECT_EQ(t.attr_slots()[0].path, (std::vector<std::size_t>{1, 0}));
   EXPECT_EQ(t.attr_slots()[0].attr->name, "value");
   EXPECT_EQ(t.attr_slots()[1].attr->kind, AttrKind::Event);
@@ -39,22 +48,20 @@ TEST(ViewTemplate, RejectsShapesThePageCouldNotPatch) {
     r.push_back(std::move(n));
     return ViewTemplate(std::move(r)).valid();
   };
-  EXPECT_TRUE(one(element("p", {value_slot(0), on_click(1)}, {text_slot(0)})));
-  EXPECT_FALSE(one(element("p", {value_slot(1)}, {})));                     // numbering gap
-  EXPECT_FALSE(one(element("p", {}, {text_slot(0), text("x")})));           // not an only child
-  EXPECT_FALSE(one(element("p", {}, {element("b", {}, {text_slot(1)})})));  // out of order
-  EXPECT_FALSE(one(element("style", {}, {text_slot(0)})));                  // raw text slot
+  EXPECT_TRUE(one(element("p", {flag_slot("hidden"), on_click()}, {text_slot()})));
+  EXPECT_FALSE(one(element("p", {}, {text_slot(), text("x")})));  // not an only child
+  EXPECT_FALSE(one(element("style", {}, {text_slot()})));         // raw text slot
   EXPECT_FALSE(one(element("style", {}, {text("</style><b>")})));
   EXPECT_FALSE(one(element("input", {}, {text("x")})));  // void element
   EXPECT_FALSE(one(text("bare text has no path")));
 }
 
-TEST(ViewTemplate, OnlyValuePropertiesAreRewrittenEveryRender) {
-  EXPECT_TRUE(value_slot(0).rewritten_every_render());
-  EXPECT_FALSE(checked_slot(0).rewritten_every_render());
-  EXPECT_FALSE(flag_slot(0, "readonly").rewritten_every_render());
-  EXPECT_FALSE(on_input(0).rewritten_every_render());
-  EXPECT_FALSE((AttrSlot{0, "value", AttrKind::Attribute}).rewritten_every_render());
+TEST(ViewTemplate, TheMarkNotTheNameDecidesWhatIsRewrittenEveryRender) {
+  EXPECT_TRUE(property_slot("value", PageChanges::Yes).rewritten_every_render());
+  EXPECT_TRUE(property_slot("scrollTop", PageChanges::Yes).rewritten_every_render());
+  EXPECT_FALSE(property_slot("value", PageChanges::No).rewritten_every_render());
+  EXPECT_FALSE(flag_slot("value").rewritten_every_render());
+  EXPECT_FALSE(on_input().rewritten_every_render());
 }
 
 }  // namespace

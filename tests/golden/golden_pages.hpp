@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace velmora::golden {
+
+// A file under tests/golden and how the code makes its content today.
+struct GoldenPage {
+  std::string_view name;
+  std::string (*make)();
+};
+
+// The start document, the first render's HTML (style sheet included) and where the mount puts
+// each slot: what every host hands the page before the user does anything.
+const std::array<GoldenPage, 3>& golden_pages();
+
+}  // namespace velmora::golden
