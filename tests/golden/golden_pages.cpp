@@ -13,7 +13,9 @@ using nlohmann::json;
 // The argument of the mount call that answers "ready", or null if the reply is not one.
 json mount_payload() {
   const auto session = ui::make_main_session([](std::string_view) { return true; });
-  const std::string script = session->on_message(R"({"kind":"ready"})").value_or("");
+  const webui::Reply reply = session->on_message(R"({"kind":"ready"})");
+  if (reply.kind != webui::Reply::Kind::Mount) return nullptr;
+  const std::string& script = reply.script;
   const std::string_view prefix = "window.velmora.mount(";
   const std::string_view suffix = ");";
   if (!script.starts_with(prefix) || !script.ends_with(suffix)) return nullptr;
