@@ -5,6 +5,7 @@
 #include <shobjidl.h>
 
 #include <array>
+#include <cstring>
 
 #include "platform/win32/utf16.hpp"
 
@@ -69,7 +70,11 @@ std::optional<std::wstring> policy_value(HKEY root, const std::wstring& key,
       ERROR_SUCCESS) {
     return std::nullopt;
   }
-  if (type == REG_DWORD) return std::to_wstring(*reinterpret_cast<const DWORD*>(text.data()));
+  if (type == REG_DWORD) {
+    DWORD number = 0;
+    std::memcpy(&number, text.data(), sizeof number);
+    return std::to_wstring(number);
+  }
   text.resize(size / sizeof(wchar_t));
   while (!text.empty() && text.back() == L'\0') text.pop_back();
   return text;

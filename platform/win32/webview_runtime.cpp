@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cwchar>
@@ -25,8 +26,8 @@ struct Channel {
   const wchar_t* client_state;  // the updater's ClientState subkey
   int number;                   // its number in the release channels; -1: none
 };
-// Most stable first. Internal has no number in the documented release channels,
-// so a list of them leaves it out; it is searched only when every channel is.
+// Most stable first. Internal has no number in the documented release channels, so a list of
+// them leaves it out; it is searched only when every channel is.
 constexpr std::array<Channel, 5> CHANNELS = {{
     {L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}", 0},   // Stable: the Evergreen WebView2 Runtime
     {L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}", 1},   // Beta
@@ -53,8 +54,7 @@ bool is_relative(const std::wstring& path) {
   return !drive && !root;
 }
 
-// "130.0.2849.39" -> at least 86.0.616.0; anything that is not four numbers is
-// too old.
+// "130.0.2849.39" -> at least 86.0.616.0; anything that is not four numbers is too old.
 bool recent_enough(const std::wstring& version) {
   std::array<unsigned, 4> parts{};
   std::size_t at = 0;
@@ -95,8 +95,8 @@ std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel)
   return dll;
 }
 
-// One that cannot be loaded, or lacks the entry point, is left for the
-// installed runtime. It is loaded again when used.
+// One that cannot be loaded, or lacks the entry point, is left for the installed runtime. It is
+// loaded again when used.
 bool usable_loader(const std::wstring& path) {
   const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
@@ -119,8 +119,7 @@ void log_override(const OverrideValue& found, std::string_view what) {
       std::string(what) + " \"" + to_utf8(found.value) + "\", from " + found.origin);
 }
 
-// "0,3" -> Stable and Canary. A list naming no channel, empty included, leaves
-// every channel.
+// "0,3" -> Stable and Canary. A list naming no channel, empty included, leaves every channel.
 ChannelSet channels_named(const std::wstring& list) {
   ChannelSet named;
   std::size_t at = 0;

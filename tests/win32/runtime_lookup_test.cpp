@@ -225,6 +225,10 @@ TEST_F(RuntimeLookup, StableFirstUnlessTheSearchKindSaysOtherwise) {
       policy.emplace(c.policy_root, c.policy, c.by_name ? exe_name() : L"*", L"1");
     EXPECT_EQ(found_dll(), client_dll(c.canary_first ? canary_folder : stable_folder));
   }
+  // A policy may be written as a number, too.
+  const Policy number(HKEY_CURRENT_USER, L"ChannelSearchKind", L"*", DWORD{1});
+  ASSERT_TRUE(number.written());
+  EXPECT_EQ(found_dll(), client_dll(canary_folder));
 }
 
 TEST_F(RuntimeLookup, ReleaseChannelsLimitTheSearch) {

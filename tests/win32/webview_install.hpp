@@ -80,11 +80,17 @@ class ScopedVariable {
   std::optional<std::wstring> previous_;
 };
 
-// A string value in the registry; the value and every key created for it go on destruction.
+// A string or number in the registry; the value and every key created for it go on destruction.
 class RegistryValue {
  public:
   RegistryValue(HKEY root, const std::wstring& key, const std::wstring& name,
                 const std::wstring& data, REGSAM view = 0)
+      : RegistryValue(root, key, name, REG_SZ, data.c_str(),
+                      static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)), view) {}
+  RegistryValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD data)
+      : RegistryValue(root, key, name, REG_DWORD, &data, sizeof data, 0) {}
+  RegistryValue(HKEY root, const std::wstring& key, const std::wstring& name, DWORD type,
+                const void* data, DWORD size, REGSAM view)
       : root_(root), view_(view), name_(name) {
     // The outermost key that is not there yet is the one to delete afterwards.
     for (std::size_t end = key.find(L'\\'); created_.empty(); end = key.find(L'\\', end + 1)) {
@@ -103,8 +109,7 @@ class RegistryValue {
       opened_ = nullptr;
       return;
     }
-    ::RegSetValueExW(opened_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    ::RegSetValueExW(opened_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
   }
   ~RegistryValue() {
     if (opened_ != nullptr) {
@@ -150,8 +155,8 @@ class RegisteredRuntime {
 // A WebView2 policy: `setting` for the programs `value_name` names.
 class Policy {
  public:
-  Policy(HKEY root, const std::wstring& setting, const std::wstring& value_name,
-         const std::wstring& data)
+  template <typename Data>  // a string or a DWORD
+  Policy(HKEY root, const std::wstring& setting, const std::wstring& value_name, const Data& data)
       : value_(root, std::wstring(POLICY_KEY) + setting, value_name, data) {}
   bool written() const { return value_.written(); }
 
