@@ -35,6 +35,7 @@ using nlohmann::json;
 using test::here;
 using test::install_program;
 using test::install_runtime;
+using test::local_app_data;
 using test::RegisteredRuntime;
 using test::ScopedVariable;
 using test::scratch;
@@ -192,14 +193,6 @@ std::ptrdiff_t position(const std::vector<std::string>& lines, std::string_view 
     if (lines[i].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
-}
-
-std::wstring local_app_data() {
-  PWSTR path = nullptr;
-  ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
-  std::wstring copy = path != nullptr ? path : L"";
-  ::CoTaskMemFree(path);
-  return copy;
 }
 
 std::string quoted(const std::wstring& text) {

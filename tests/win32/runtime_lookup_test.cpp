@@ -4,8 +4,6 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <gtest/gtest.h>
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <fstream>
 #include <optional>
@@ -25,6 +23,7 @@ using test::client_dll;
 using test::here;
 using test::install_runtime;
 using test::INTERNAL_CLIENT_STATE;
+using test::local_app_data;
 using test::Policy;
 using test::RegisteredRuntime;
 using test::ScopedVariable;
@@ -37,14 +36,6 @@ std::wstring exe_name() {
   wchar_t path[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   return fs::path(path).filename().wstring();
-}
-
-std::wstring local_app_data() {
-  PWSTR path = nullptr;
-  ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
-  std::wstring copy = path != nullptr ? path : L"";
-  ::CoTaskMemFree(path);
-  return copy;
 }
 
 class RuntimeLookup : public ::testing::Test {
@@ -214,12 +205,8 @@ TEST_F(RuntimeLookup, StableFirstUnlessTheSearchKindSaysOtherwise) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ScopedVariable search_kind(
-        L"WEBVIEW2_CHANNEL_SEARCH_KIND",
-        c.search_kind ? std::optional<std::wstring>(c.search_kind) : std::nullopt);
-    const ScopedVariable preference(
-        L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE",
-        c.preference ? std::optional<std::wstring>(c.preference) : std::nullopt);
+    const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
+    const ScopedVariable preference(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", c.preference);
     std::optional<Policy> policy;
     if (c.policy != nullptr)
       policy.emplace(c.policy_root, c.policy, c.by_name ? exe_name() : L"*", L"1");
@@ -257,12 +244,8 @@ TEST_F(RuntimeLookup, ReleaseChannelsLimitTheSearch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ScopedVariable channels(
-        L"WEBVIEW2_RELEASE_CHANNELS",
-        c.channels ? std::optional<std::wstring>(c.channels) : std::nullopt);
-    const ScopedVariable search_kind(
-        L"WEBVIEW2_CHANNEL_SEARCH_KIND",
-        c.search_kind ? std::optional<std::wstring>(c.search_kind) : std::nullopt);
+    const ScopedVariable channels(L"WEBVIEW2_RELEASE_CHANNELS", c.channels);
+    const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
     std::optional<Policy> policy;
     if (c.policy != nullptr) policy.emplace(HKEY_LOCAL_MACHINE, L"ReleaseChannels", L"*", c.policy);
     EXPECT_EQ(found_dll(), c.expected);

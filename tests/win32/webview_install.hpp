@@ -4,6 +4,9 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <optional>
@@ -59,6 +62,15 @@ inline std::wstring client_dll(const fs::path& runtime_folder) {
   return (runtime_folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").wstring();
 }
 
+// The user's local application data folder, where the profile goes by default.
+inline std::wstring local_app_data() {
+  PWSTR path = nullptr;
+  ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
+  std::wstring copy = path != nullptr ? path : L"";
+  ::CoTaskMemFree(path);
+  return copy;
+}
+
 // An environment variable set (or removed) for the processes started meanwhile.
 class ScopedVariable {
  public:
@@ -70,6 +82,10 @@ class ScopedVariable {
       previous_ = std::wstring(previous, length);
     }
     ::SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+  }
+  // nullptr: removed.
+  ScopedVariable(const wchar_t* name, const wchar_t* value)
+      : ScopedVariable(name, value != nullptr ? std::optional<std::wstring>(value) : std::nullopt) {
   }
   ~ScopedVariable() { ::SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
   ScopedVariable(const ScopedVariable&) = delete;
