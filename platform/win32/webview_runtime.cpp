@@ -3,35 +3,40 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cwchar>
 #include <vector>
+
+#include "platform/win32/log_sink.hpp"
+#include "platform/win32/runtime_version.hpp"
+#include "platform/win32/utf16.hpp"
+#include "platform/win32/webview_overrides.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
 
+constexpr std::string_view LOG_DOMAIN = "webview";
 constexpr wchar_t LOADER_DLL[] = L"WebView2Loader.dll";
 constexpr wchar_t CLIENT_DLL[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr wchar_t CLIENT_STATE_KEY[] = L"Software\\Microsoft\\EdgeUpdate\\ClientState\\";
 constexpr wchar_t PROGRAM_FOLDER[] = L"Velmora";
 
-// ClientState subkeys, most stable first.
-constexpr std::array<const wchar_t*, 4> CHANNELS = {
-    L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",  // Stable: the Evergreen WebView2 Runtime
-    L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",  // Beta
-    L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}",  // Dev
-    L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}",  // Canary
+struct Channel {
+  const wchar_t* client_state;  // the updater's ClientState subkey
+  int number;                   // its number in the release channels; -1: none
 };
-constexpr std::array<unsigned, 4> MINIMUM_VERSION = {86, 0, 616, 0};
-
-std::optional<std::wstring> environment_variable(const wchar_t* name) {
-  const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring value(size, L'\0');
-  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(length < size ? length : 0);
-  return value;
-}
+// Most stable first. Internal has no number in the documented release channels, so a list of
+// them leaves it out; it is searched only when every channel is.
+constexpr std::array<Channel, 5> CHANNELS = {{
+    {L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}", 0},   // Stable: the Evergreen WebView2 Runtime
+    {L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}", 1},   // Beta
+    {L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}", 2},   // Dev
+    {L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}", 3},   // Canary
+    {L"{BE59E8FD-089A-411B-A3B0-051D9E417818}", -1},  // Internal
+}};
+using ChannelSet = std::bitset<CHANNELS.size()>;
 
 bool is_file(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -47,23 +52,6 @@ bool is_relative(const std::wstring& path) {
   const bool drive = path.size() >= 2 && path[1] == L':';
   const bool root = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
   return !drive && !root;
-}
-
-// "130.0.2849.39" -> at least 86.0.616.0; anything that is not four numbers is too old.
-bool recent_enough(const std::wstring& version) {
-  std::array<unsigned, 4> parts{};
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (at >= version.size() || version[at] < L'0' || version[at] > L'9') return false;
-    wchar_t* end = nullptr;
-    parts[i] = static_cast<unsigned>(std::wcstoul(version.c_str() + at, &end, 10));
-    at = static_cast<std::size_t>(end - version.c_str());
-    if (i + 1 < parts.size()) {
-      if (at >= version.size() || version[at] != L'.') return false;
-      ++at;
-    }
-  }
-  return parts >= MINIMUM_VERSION;
 }
 
 // The runtime folder registered for one channel, when its client DLL is there.
@@ -84,10 +72,53 @@ std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel)
   std::wstring path(folder);  // the spare element terminates a value stored without one
   while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   const std::wstring version = path.substr(path.find_last_of(L"\\/") + 1);
-  if (!recent_enough(version)) return std::nullopt;
+  // Older runtimes lack custom schemes: such a runtime would start and never show the page.
+  if (!meets_minimum_runtime(version)) return std::nullopt;
   std::wstring dll = with_backslash(path) + CLIENT_DLL;
   if (!is_file(dll)) return std::nullopt;
   return dll;
+}
+
+// One that cannot be loaded, or lacks the entry point, is left for the installed runtime. It is
+// loaded again when used.
+bool usable_loader(const std::wstring& path) {
+  const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr) {
+    log_failure(LOG_DOMAIN, "loading WebView2Loader.dll beside the program",
+                HRESULT_FROM_WIN32(::GetLastError()));
+    return false;
+  }
+  const bool usable = ::GetProcAddress(module, wv2::CREATE_ENVIRONMENT_WITH_OPTIONS) != nullptr;
+  ::FreeLibrary(module);
+  if (!usable) {
+    log(LogLevel::Warning, LOG_DOMAIN,
+        "WebView2Loader.dll beside the program has no "
+        "CreateCoreWebView2EnvironmentWithOptions");
+  }
+  return usable;
+}
+
+void log_override(const OverrideValue& found, std::string_view what) {
+  log(LogLevel::Info, LOG_DOMAIN,
+      std::string(what) + " \"" + to_utf8(found.value) + "\", from " + found.origin);
+}
+
+// "0,3" -> Stable and Canary. A list naming no channel, empty included, leaves every channel.
+ChannelSet channels_named(const std::wstring& list) {
+  ChannelSet named;
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    const std::size_t comma = std::min(list.find(L',', at), list.size());
+    const std::wstring item = list.substr(at, comma - at);
+    wchar_t* end = nullptr;
+    const long number = std::wcstol(item.c_str(), &end, 10);
+    const bool whole = end != item.c_str() && std::wcsspn(end, L" \t") == std::wcslen(end);
+    for (std::size_t i = 0; i < CHANNELS.size(); ++i) {
+      if (whole && CHANNELS[i].number >= 0 && CHANNELS[i].number == number) named.set(i);
+    }
+    at = comma + 1;
+  }
+  return named.any() ? named : ChannelSet().set();
 }
 
 }  // namespace
@@ -106,23 +137,35 @@ std::wstring executable_folder() {
 }
 
 std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder) {
-  if (const std::wstring loader = exe_folder + LOADER_DLL; is_file(loader)) {
+  if (const std::wstring loader = exe_folder + LOADER_DLL;
+      is_file(loader) && usable_loader(loader)) {
     return WebViewRuntime{WebViewRuntime::Kind::Loader, loader};
   }
-  if (const auto fixed = environment_variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
-      fixed && !fixed->empty()) {
-    const std::wstring folder = is_relative(*fixed) ? exe_folder + *fixed : *fixed;
+  const std::vector<std::wstring> names = policy_value_names();
+  // An empty one sets the policies aside and leaves the installed runtime.
+  if (const auto fixed = find_override(WebViewOverride::BrowserExecutableFolder, names);
+      fixed && !fixed->value.empty()) {
+    log_override(*fixed, "the fixed-version runtime folder is");
+    const std::wstring folder =
+        is_relative(fixed->value) ? exe_folder + fixed->value : fixed->value;
     std::wstring dll = with_backslash(folder) + CLIENT_DLL;
     // A folder named on purpose is the only one tried.
     if (!is_file(dll)) return std::nullopt;
     return WebViewRuntime{WebViewRuntime::Kind::FixedVersion, dll};
   }
-  const auto preference = environment_variable(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE");
-  const bool least_stable_first = preference && std::wcstol(preference->c_str(), nullptr, 10) == 1;
+  const auto search_kind = find_override(WebViewOverride::ChannelSearchKind, names);
+  const bool least_stable_first =
+      search_kind && std::wcstol(search_kind->value.c_str(), nullptr, 10) == 1;
+  if (search_kind) log_override(*search_kind, "the channel search kind is");
+  const auto release_channels = find_override(WebViewOverride::ReleaseChannels, names);
+  const ChannelSet allowed =
+      release_channels ? channels_named(release_channels->value) : ChannelSet().set();
+  if (release_channels) log_override(*release_channels, "the release channels are");
   for (std::size_t i = 0; i < CHANNELS.size(); ++i) {
-    const wchar_t* channel = CHANNELS[least_stable_first ? CHANNELS.size() - 1 - i : i];
+    const std::size_t channel = least_stable_first ? CHANNELS.size() - 1 - i : i;
+    if (!allowed.test(channel)) continue;
     for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-      if (auto dll = registered_client(root, channel)) {
+      if (auto dll = registered_client(root, CHANNELS[channel].client_state)) {
         return WebViewRuntime{WebViewRuntime::Kind::Installed, std::move(*dll)};
       }
     }
@@ -131,14 +174,21 @@ std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folde
 }
 
 std::wstring webview_user_data_folder() {
-  if (auto named = environment_variable(L"WEBVIEW2_USER_DATA_FOLDER"); named && !named->empty()) {
-    return *named;
+  // An empty one sets the policies aside and leaves the program's own folder.
+  if (auto named = find_override(WebViewOverride::UserDataFolder, policy_value_names());
+      named && !named->value.empty()) {
+    log_override(*named, "the profile folder is");
+    return named->value;
   }
   std::wstring local;
   PWSTR known = nullptr;
   if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known))) local = known;
   ::CoTaskMemFree(known);
-  if (local.empty()) local = environment_variable(L"LOCALAPPDATA").value_or(L"");
+  if (local.empty()) {
+    wchar_t variable[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", variable, MAX_PATH);
+    if (length < MAX_PATH) local.assign(variable, length);
+  }
   // Without either, the runtime's own default is all there is.
   return local.empty() ? std::wstring() : with_backslash(local) + PROGRAM_FOLDER;
 }
@@ -147,7 +197,8 @@ HRESULT create_webview_environment(
     const WebViewRuntime& runtime, const std::wstring& user_data_folder,
     wv2::ICoreWebView2EnvironmentOptions* options,
     wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  // Kept loaded for the life of the process: the environment's code lives in it.
+  // Kept loaded for the life of the process: the environment's code lives in
+  // it.
   const HMODULE module =
       ::LoadLibraryExW(runtime.dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) return HRESULT_FROM_WIN32(::GetLastError());
@@ -159,12 +210,17 @@ HRESULT create_webview_environment(
     const auto create = reinterpret_cast<wv2::CreateEnvironmentWithOptions>(
         entry(wv2::CREATE_ENVIRONMENT_WITH_OPTIONS));
     if (create == nullptr) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    // The loader retries on its own.
     return create(nullptr, user_data, options, handler);
   }
   const auto create = reinterpret_cast<wv2::CreateWebViewEnvironmentInternal>(
       entry(wv2::CREATE_ENVIRONMENT_INTERNAL));
   if (create == nullptr) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   const int runtime_type = runtime.kind == WebViewRuntime::Kind::FixedVersion ? 1 : 0;
+  // Once more after a failure at once, as the loader does.
+  const HRESULT first = create(true, runtime_type, user_data, options, handler);
+  if (SUCCEEDED(first)) return first;
+  log_failure(LOG_DOMAIN, "creating the web view environment at the first try", first);
   return create(true, runtime_type, user_data, options, handler);
 }
 

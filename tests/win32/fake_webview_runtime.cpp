@@ -821,6 +821,18 @@ void run_command(const std::string& line) {
   }
 }
 
+// ---- VELMORA_FAKE_WEBVIEW_FAIL_SYNC: the installed runtime's entry point fails at once -------
+// "once" fails its first call, "always" every call, reporting "failed-create": a runtime that
+// cannot start its browser just then.
+bool fails_synchronously() {
+  static int calls = 0;
+  const std::string mode = setting("VELMORA_FAKE_WEBVIEW_FAIL_SYNC");
+  const bool fails = mode == "always" || (mode == "once" && calls == 0);
+  ++calls;
+  if (fails) report("failed-create via=internal call=" + std::to_string(calls));
+  return fails;
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
@@ -833,6 +845,7 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
     CreateWebViewEnvironmentWithOptionsInternal(
         bool unknown, int runtime_type, PCWSTR user_data, IUnknown* options,
         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  if (fails_synchronously()) return E_FAIL;
   ComPtr<ICoreWebView2EnvironmentOptions> typed;
   if (options != nullptr) {
     options->QueryInterface(IID_ICoreWebView2EnvironmentOptions,

@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,88 +27,25 @@
 #include "ui/main_view.hpp"
 #include "webui/start_document.hpp"
 #include "webui/start_script.hpp"
+#include "webview_install.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::here;
+using test::install_program;
+using test::install_runtime;
+using test::local_app_data;
+using test::RegisteredRuntime;
+using test::ScopedVariable;
+using test::scratch;
+using test::STABLE_CLIENT_STATE;
 
 constexpr DWORD TIMEOUT_MS = 30000;
-constexpr wchar_t STABLE_CLIENT_STATE[] =
-    L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
-constexpr wchar_t CANARY_CLIENT_STATE[] =
-    L"Software\\Microsoft\\EdgeUpdate\\ClientState\\{65C35B14-6C1D-4122-AC46-7148CC9D6497}";
 const std::size_t GENERATE_AND_COPY_SLOT = ui::MainView::slots().generate;
 const std::size_t PASSWORD_SLOT = ui::MainView::slots().password;
-
-fs::path here() {
-  return fs::path(executable_folder());
-}
-
-// A fresh folder of the test's own under the temporary folder.
-fs::path scratch(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("velmora-host-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-// The program alone in `folder`, optionally with the fake runtime beside it as the loader.
-fs::path install_program(const fs::path& folder, bool with_loader) {
-  fs::copy_file(here() / "velmora.exe", folder / "velmora.exe");
-  if (with_loader) {
-    fs::copy_file(here() / "velmora_win32_fake_webview.dll", folder / "WebView2Loader.dll");
-  }
-  return folder / "velmora.exe";
-}
-
-// The fake as an installed runtime of `version` under `root`; returns the runtime folder.
-fs::path install_runtime(const fs::path& root, const std::wstring& version) {
-  const fs::path folder = root / version;
-  fs::create_directories(folder / "EBWebView" / "x64");
-  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
-                folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
-  return folder;
-}
-
-// An environment variable set (or removed) for the processes started meanwhile.
-class ScopedVariable {
- public:
-  ScopedVariable(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
-    wchar_t previous[1024];
-    const DWORD length = ::GetEnvironmentVariableW(name, previous, 1024);
-    if (length > 0 && length < 1024) previous_ = std::wstring(previous, length);
-    ::SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
-  }
-  ~ScopedVariable() { ::SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> previous_;
-};
-
-// A runtime registration in the 32-bit view of HKCU, removed on destruction.
-class RegisteredRuntime {
- public:
-  RegisteredRuntime(const wchar_t* key, const fs::path& folder) : key_(key) {
-    HKEY opened = nullptr;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                      &opened, nullptr);
-    const std::wstring value = folder.wstring();
-    ::RegSetValueExW(opened, L"EBWebView", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(opened);
-  }
-  ~RegisteredRuntime() { ::RegDeleteKeyExW(HKEY_CURRENT_USER, key_, KEY_WOW64_32KEY, 0); }
-  RegisteredRuntime(const RegisteredRuntime&) = delete;
-  RegisteredRuntime& operator=(const RegisteredRuntime&) = delete;
-
- private:
-  const wchar_t* key_;
-};
 
 template <typename Condition>
 bool wait_until(Condition condition) {
@@ -257,14 +195,6 @@ std::ptrdiff_t position(const std::vector<std::string>& lines, std::string_view 
     if (lines[i].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
-}
-
-std::wstring local_app_data() {
-  PWSTR path = nullptr;
-  ::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
-  std::wstring copy = path != nullptr ? path : L"";
-  ::CoTaskMemFree(path);
-  return copy;
 }
 
 std::string quoted(const std::wstring& text) {
@@ -684,83 +614,6 @@ TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
   app.close(window);
 }
 
-// The built-in lookup, in this process: which runtime the program would load.
-class RuntimeLookup : public ::testing::Test {
- protected:
-  ScopedVariable no_fixed_{L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt};
-  ScopedVariable no_channel_{L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", std::nullopt};
-  fs::path folder_ = scratch("lookup");
-  std::wstring exe_folder_ = (folder_ / "program").wstring() + L"\\";
-  void SetUp() override { fs::create_directories(folder_ / "program"); }
-};
-
-TEST_F(RuntimeLookup, TheLoaderBesideTheProgramComesFirst) {
-  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
-  const fs::path runtime = install_runtime(folder_ / "runtime", L"130.0.2849.39");
-  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
-  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
-                folder_ / "program" / "WebView2Loader.dll");
-  const auto found = find_webview_runtime(exe_folder_);
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->kind, WebViewRuntime::Kind::Loader);
-  EXPECT_EQ(found->dll, exe_folder_ + L"WebView2Loader.dll");
-}
-
-TEST_F(RuntimeLookup, AFixedVersionFolderIsTheOnlyOneTried) {
-  const fs::path runtime = install_runtime(folder_ / "installed", L"130.0.2849.39");
-  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
-  fs::create_directories(folder_ / "program" / "fixed" / "EBWebView" / "x64");
-  fs::copy_file(here() / "velmora_win32_fake_webview.dll",
-                folder_ / "program" / "fixed" / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
-  for (const std::wstring& named :
-       {(folder_ / "program" / "fixed").wstring(), std::wstring(L"fixed")}) {
-    const ScopedVariable fixed(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", named);
-    const auto found = find_webview_runtime(exe_folder_);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
-    EXPECT_TRUE(fs::equivalent(found->dll, folder_ / "program" / "fixed" / "EBWebView" / "x64" /
-                                               "EmbeddedBrowserWebView.dll"));
-  }
-  const ScopedVariable empty_folder(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
-                                    (folder_ / "nothing").wstring());
-  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
-}
-
-TEST_F(RuntimeLookup, StableFirstUnlessTheChannelPreferenceSaysOtherwise) {
-  const fs::path stable_folder = install_runtime(folder_ / "stable", L"130.0.2849.39");
-  const fs::path canary_folder = install_runtime(folder_ / "canary", L"133.0.3000.0");
-  const RegisteredRuntime stable(STABLE_CLIENT_STATE, stable_folder);
-  const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
-  const auto dll = [](const fs::path& f) {
-    return (f / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").wstring();
-  };
-  auto found = find_webview_runtime(exe_folder_);
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->kind, WebViewRuntime::Kind::Installed);
-  EXPECT_EQ(found->dll, dll(stable_folder));
-  {
-    const ScopedVariable least_stable(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"1");
-    found = find_webview_runtime(exe_folder_);
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->dll, dll(canary_folder));
-  }
-  const ScopedVariable other(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"0");
-  EXPECT_EQ(find_webview_runtime(exe_folder_)->dll, dll(stable_folder));
-}
-
-TEST_F(RuntimeLookup, SkipsRuntimesTooOldOrWithoutTheirDll) {
-  const fs::path old_folder = install_runtime(folder_ / "old", L"86.0.615.9");
-  const fs::path canary_folder = install_runtime(folder_ / "canary", L"86.0.616.0");
-  const RegisteredRuntime stable(STABLE_CLIENT_STATE, old_folder);
-  const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
-  auto found = find_webview_runtime(exe_folder_);
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->dll,
-            (canary_folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").wstring());
-  fs::remove(canary_folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
-  EXPECT_FALSE(find_webview_runtime(exe_folder_).has_value());
-}
-
 TEST(WindowIcon, TheDefaultPictureAs460By460IsTheWindowsSmallIconOnly) {
   const HICON icon = make_icon(default_icon_rgba(), DEFAULT_ICON_SIZE);
   ASSERT_NE(icon, nullptr);
@@ -828,17 +681,95 @@ TEST(FrameTheme, TheDarkFrameIsAskedForAsEachWindows10ReleaseExpectsIt) {
   }
 }
 
-TEST(UserDataFolder, LocalApplicationDataUnlessTheVariableNamesAnother) {
-  {
-    const ScopedVariable unset(L"WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
-    EXPECT_EQ(webview_user_data_folder(), local_app_data() + L"\\Velmora");
+// ---- Where the runtime is found, end to end --------------------------------------------------
+
+class HostLookup : public Host {
+ protected:
+  ScopedVariable no_search_kind_{L"WEBVIEW2_CHANNEL_SEARCH_KIND", std::nullopt};
+  ScopedVariable no_channels_{L"WEBVIEW2_RELEASE_CHANNELS", std::nullopt};
+  ScopedVariable no_sync_failure_{L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", std::nullopt};
+};
+
+std::size_t count_lines(const std::string& output, std::string_view prefix) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = output.find(prefix, at)) != std::string::npos;
+       at += prefix.size()) {
+    if (at == 0 || output[at - 1] == '\n') ++count;
   }
-  {
-    const ScopedVariable empty(L"WEBVIEW2_USER_DATA_FOLDER", L"");
-    EXPECT_EQ(webview_user_data_folder(), local_app_data() + L"\\Velmora");
+  return count;
+}
+
+// Nothing registered and no loader: only the policies name the runtime and the profile.
+TEST_F(HostLookup, RunsTheRuntimeAndKeepsTheProfileThePoliciesNameForVelmora) {
+  const fs::path folder = scratch("policy");
+  const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+  const std::wstring profile = (folder / "profile").wstring();
+  const test::Policy runtime_policy(HKEY_LOCAL_MACHINE, L"BrowserExecutableFolder", L"velmora.exe",
+                                    runtime.wstring());
+  const test::Policy profile_policy(HKEY_CURRENT_USER, L"UserDataFolder", L"velmora.exe", profile);
+  ASSERT_TRUE(runtime_policy.written() && profile_policy.written());
+  App app(install_program(folder, false));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  const std::string created = find_line(app.lines(), "create ");
+  EXPECT_NE(created.find("via=internal flag=1 type=1"), std::string::npos) << created;
+  EXPECT_NE(created.find("userdata=" + quoted(profile)), std::string::npos) << created;
+  EXPECT_NE(created.find("velmora-host-policy"), std::string::npos) << created;
+  app.until_shown(window);
+  app.close(window);
+}
+
+TEST_F(HostLookup, ABrokenLoaderBesideVelmoraGivesWayToTheInstalledRuntime) {
+  for (const char* broken : {"not a DLL", "without the export"}) {
+    SCOPED_TRACE(broken);
+    const fs::path folder = scratch("broken-loader");
+    const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+    const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+    const fs::path program = install_program(folder, false);
+    if (broken == std::string_view("not a DLL")) {
+      std::ofstream(folder / "WebView2Loader.dll") << "not a DLL\n";
+    } else {
+      fs::copy_file(here() / "velmora_win32_unrelated.dll", folder / "WebView2Loader.dll");
+    }
+    App app(program);
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    const std::string created = find_line(app.lines(), "create ");
+    EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
+    EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
+    app.until_shown(window);
+    app.close(window);
   }
-  const ScopedVariable named(L"WEBVIEW2_USER_DATA_FOLDER", L"D:\\profiles\\velmora");
-  EXPECT_EQ(webview_user_data_folder(), L"D:\\profiles\\velmora");
+}
+
+// As the loader does: one retry, and a second failure is told.
+TEST_F(HostLookup, ARuntimeThatFailsAtOnceIsTriedOnceMore) {
+  const fs::path folder = scratch("retry");
+  const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  const fs::path program = install_program(folder, false);
+  {
+    const ScopedVariable once(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", L"once");
+    App app(program);
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    std::string output;
+    for (const auto& line : app.lines()) output += line + "\n";
+    EXPECT_EQ(count_lines(output, "failed-create "), 1u) << output;
+    EXPECT_LT(position(app.lines(), "failed-create "), position(app.lines(), "create "));
+    app.until_shown(window);
+    app.close(window);
+  }
+  const ScopedVariable always(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", L"always");
+  App app(program);
+  ASSERT_TRUE(app.started());
+  DWORD status = 0;
+  const std::wstring text = app.close_message_box(&status);
+  EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
+      << std::string(text.begin(), text.end());
+  EXPECT_EQ(status, 1u);
+  const std::string output = app.rest();
+  EXPECT_EQ(count_lines(output, "fake: failed-create "), 2u) << output;
 }
 
 // A runtime older than the one with custom schemes cannot show the page: the user is told which
