@@ -11,13 +11,13 @@ std::optional<RuntimeVersion> parse_runtime_version(std::wstring_view text) {
       text.remove_prefix(1);
     }
     std::size_t digits = 0;
-    unsigned long number = 0;
+    std::uint64_t number = 0;
     for (; digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9'; ++digits) {
-      number = number * 10 + static_cast<unsigned long>(text[digits] - L'0');
-      if (number > 0xFFFFFFFFul) return std::nullopt;
+      number = number * 10 + static_cast<std::uint64_t>(text[digits] - L'0');
+      if (number > UINT32_MAX) return std::nullopt;
     }
     if (digits == 0) return std::nullopt;
-    version[part] = number;
+    version[part] = static_cast<std::uint32_t>(number);
     text.remove_prefix(digits);
   }
   if (!text.empty()) return std::nullopt;

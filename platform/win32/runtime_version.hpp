@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace velmora::platform::win32 {
 inline constexpr wchar_t MINIMUM_RUNTIME_VERSION[] = L"110.0.1587.40";
 
 // A runtime version, "major.minor.build.patch".
-using RuntimeVersion = std::array<unsigned long, 4>;
+using RuntimeVersion = std::array<std::uint32_t, 4>;
 
 // The four numbers of "130.0.2849.39", also with a channel name after a space ("... beta");
 // nothing for anything else.
