@@ -1,0 +1,75 @@
+# The desktop tests' Wayland layer: lib.sh's private Xvfb and scratch folder, with a Weston
+# compositor nested in that display (scripts/lib/weston.sh). Velmora runs on Weston with
+# GDK_BACKEND=wayland; frames are grabbed from Weston's output window, keys go to that window
+# (Weston hands them to the window it has focused), and wl-clipboard reads the clipboard.
+WAYLAND_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$WAYLAND_LIB_DIR/lib.sh"  # goes into the scratch folder
+source "$WAYLAND_LIB_DIR/../../scripts/lib/weston.sh"
+
+# start_wayland [WIDTHxHEIGHT [SCALE]]: an Xvfb display a little larger than Weston's output, then
+# Weston on it. The pointer rests outside the output, so that Weston draws none: it would cover
+# a window or change its shape.
+start_wayland() {
+  local size=${1:-1920x1440} scale=${2:-1}
+  XVFB_TMPDIR=$SCRATCH xvfb_start "$((${size%x*} + 64))x$((${size#*x} + 64))" || fail "no display"
+  xdotool mousemove --sync "$((${size%x*} + 32))" "$((${size#*x} + 32))"
+  WESTON_TMPDIR=$SCRATCH weston_start "$size" "$scale" || fail "no Weston"
+  STARTED_PIDS+=("$WESTON_PID")  # stopped with the programs, before the X server
+  export GDK_BACKEND=wayland
+  wait_for 30 output_is_background || fail "Weston's output shows more than its background"
+}
+
+# The output shows the background alone: no window, no pointer.
+output_is_background() {
+  [ "$(import -window "$WESTON_WINDOW" -format '%k' info: 2>/dev/null)" = 1 ]
+}
+
+# The protocol messages Weston has seen (with WESTON_PROTOCOL_LOG=1 before start_wayland).
+weston_protocol_log() { cat "$WESTON_DIR/log"; }
+
+# output_frames PREFIX WATCH-MS COMMAND...: starts output-frames on the compositor's output, then
+# the command as app "velmora" (see start_app) once the output as it was is held; FRAMES_RESULT
+# gets output-frames' result, "FIRST-COLOURS CHANGES" (frames in PREFIX.ppm, PREFIX-N.ppm).
+# Status 1 when the output did not change.
+output_frames() {
+  local prefix=$1 watch=$2 line
+  shift 2
+  coproc FRAMES { "$BIN_DIR/output-frames" "$WESTON_WINDOW" "$prefix" "$watch" 2>&1; }
+  local frames_pid=$FRAMES_PID
+  STARTED_PIDS+=("$frames_pid")
+  read -r -t 30 line <&"${FRAMES[0]}" || fail "output-frames did not start"
+  [ "$line" = watching ] || fail "output-frames: $line"
+  start_app velmora "$@"
+  FRAMES_RESULT=""
+  read -r -t 90 FRAMES_RESULT <&"${FRAMES[0]}" || true
+  wait "$frames_pid" 2>/dev/null || true
+  [[ $FRAMES_RESULT =~ ^[0-9]+\ [0-9]+$ ]]
+}
+
+# output_shot FILE: the compositor's whole output as it is now.
+output_shot() { import -window "$WESTON_WINDOW" "$1"; }
+
+# window_box FILE: "WIDTHxHEIGHT+X+Y" of the window in an output picture: its light pixels, which
+# leaves out the dark background and the shadow around the window.
+window_box() { convert "$1" -colorspace Gray -threshold 50% -format '%@' info:; }
+
+# page_colours FILE BOX [SCALE]: the distinct colours inside the window below its title bar; the
+# page's text gives hundreds (anti-aliasing), an empty page one.
+page_colours() {
+  local width height x y scale=${3:-1}
+  IFS='x+' read -r width height x y <<<"$2"
+  convert "$1" -crop "${width}x$((height - 40 * scale))+$x+$((y + 40 * scale))" +repage -format '%k' info:
+}
+
+# wayland_close PID BOX SCALE: clicks the close button at the right end of the title bar GTK
+# draws itself; the process must end with status 0.
+wayland_close() {
+  local pid=$1 box=$2 scale=${3:-1} width height x y status=0
+  IFS='x+' read -r width height x y <<<"$box"
+  xdotool mousemove --window "$WESTON_WINDOW" $((x + width - 19 * scale)) $((y + 18 * scale)) click 1
+  wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid did not end on close"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close button"
+}
+
+wl_clipboard() { wl-paste --no-newline 2>/dev/null; }
