@@ -38,7 +38,7 @@ for ((i = 1; i <= starts; i++)); do
     fail "start $i: the output did not change: $FRAMES_RESULT ($(cat "$SCRATCH/velmora.err"))"
   read -r colours changes <<<"$FRAMES_RESULT"
   stop_busy
-  output_shot "$SCRATCH/settled-$i.png"
+  settled_shot "$SCRATCH/settled-$i.png"
   box=$(window_box "$SCRATCH/settled-$i.png")
   page=$(page_colours "$SCRATCH/settled-$i.png" "$box")
   # Every frame from the first on is the window as it stays.

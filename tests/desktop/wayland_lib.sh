@@ -19,9 +19,11 @@ start_wayland() {
   wait_for 30 output_is_background || fail "Weston's output shows more than its background"
 }
 
-# The output shows the background alone: no window, no pointer.
+# The output shows the shell's background alone: no window, no pointer.
 output_is_background() {
-  [ "$(import -window "$WESTON_WINDOW" -format '%k' info: 2>/dev/null)" = 1 ]
+  local argb=$WESTON_BACKGROUND
+  [ "$(import -window "$WESTON_WINDOW" -format '%k %[pixel:p{0,0}]' info: 2>/dev/null)" = \
+    "1 srgb($((16#${argb:2:2})),$((16#${argb:4:2})),$((16#${argb:6:2})))" ]
 }
 
 # The protocol messages Weston has seen (with WESTON_PROTOCOL_LOG=1 before start_wayland).
@@ -49,6 +51,20 @@ output_frames() {
 # output_shot FILE: the compositor's whole output as it is now.
 output_shot() { import -window "$WESTON_WINDOW" "$1"; }
 
+# settled_shot FILE: the output once two pictures of it in a row are equal (at most 10 s).
+settled_shot() {
+  local file=$1
+  output_shot "$file"
+  _same_as_last() {
+    output_shot "${file%.png}-next.png"
+    local difference
+    difference=$(pixel_difference "$file" "${file%.png}-next.png")
+    mv "${file%.png}-next.png" "$file"
+    [ "$difference" = 0 ]
+  }
+  wait_for 10 _same_as_last || fail "the output did not settle"
+}
+
 # window_box FILE: "WIDTHxHEIGHT+X+Y" of the window in an output picture: its light pixels, which
 # leaves out the dark background and the shadow around the window.
 window_box() { convert "$1" -colorspace Gray -threshold 50% -format '%@' info:; }
@@ -72,4 +88,25 @@ wayland_close() {
   [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close button"
 }
 
+# wl-paste and wl-copy take the keyboard focus for a moment (a surface of their own) and Weston
+# gives it to no one after them.
 wl_clipboard() { wl-paste --no-newline 2>/dev/null; }
+
+# activate BOX [SCALE]: gives the window the keyboard focus back with a click on its title bar,
+# which leaves the focus inside the page where it was; then the pointer goes to the far corner
+# of the output, over the background, whose pointer Weston draws clear. Each click lands on the
+# other half of the bar from the one before: two clicks in one spot would maximize the window.
+ACTIVATIONS=0
+activate() {
+  local width height x y scale=${2:-1} far_x=2 far_y=2 output_width output_height
+  IFS='x+' read -r width height x y <<<"$1"
+  read -r output_width output_height < <(xwininfo -id "$WESTON_WINDOW" |
+    awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  [ $((x + width / 2)) -ge $((output_width / 2)) ] || far_x=$((output_width - 3))
+  [ $((y + height / 2)) -ge $((output_height / 2)) ] || far_y=$((output_height - 3))
+  focus "$WESTON_WINDOW"
+  ACTIVATIONS=$((ACTIVATIONS + 1))
+  xdotool mousemove --window "$WESTON_WINDOW" $((x + width / 4 + ACTIVATIONS % 2 * width / 2)) \
+    $((y + 8 * scale)) click 1 \
+    mousemove --window "$WESTON_WINDOW" "$far_x" "$far_y"
+}
