@@ -6,13 +6,14 @@ WAYLAND_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$WAYLAND_LIB_DIR/lib.sh"  # goes into the scratch folder
 source "$WAYLAND_LIB_DIR/../../scripts/lib/weston.sh"
 
-# start_wayland [WIDTHxHEIGHT [SCALE]]: an Xvfb display a little larger than Weston's output, then
-# Weston on it. The pointer rests outside the output, so that Weston draws none: it would cover
+# start_wayland [WIDTHxHEIGHT [SCALE]]: an Xvfb display a little larger than Weston's output
+# (WIDTHxHEIGHT logical pixels, each SCALE x SCALE device pixels), then Weston on it. The pointer rests outside the output, so that Weston draws none: it would cover
 # a window or change its shape.
 start_wayland() {
   local size=${1:-1920x1440} scale=${2:-1}
-  XVFB_TMPDIR=$SCRATCH xvfb_start "$((${size%x*} + 64))x$((${size#*x} + 64))" || fail "no display"
-  xdotool mousemove --sync "$((${size%x*} + 32))" "$((${size#*x} + 32))"
+  local width=$((${size%x*} * scale)) height=$((${size#*x} * scale))
+  XVFB_TMPDIR=$SCRATCH xvfb_start "$((width + 64))x$((height + 64))" || fail "no display"
+  xdotool mousemove --sync "$((width + 32))" "$((height + 32))"
   WESTON_TMPDIR=$SCRATCH weston_start "$size" "$scale" || fail "no Weston"
   STARTED_PIDS+=("$WESTON_PID")  # stopped with the programs, before the X server
   export GDK_BACKEND=wayland
