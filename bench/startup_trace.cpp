@@ -89,7 +89,8 @@ WebKitWebContext* webkit_web_context_get_default() {
 
 void gtk_widget_realize(GtkWidget* widget) {
   static const auto next = real<void (*)(GtkWidget*)>("gtk_widget_realize");
-  const bool window = GTK_IS_WINDOW(widget);
+  // WebKit realizes an offscreen window of its own while it sets up.
+  const bool window = GTK_IS_WINDOW(widget) && !GTK_IS_OFFSCREEN_WINDOW(widget);
   if (window) mark("realize_called");
   next(widget);
   if (window) mark("realized");
