@@ -10,7 +10,7 @@ source "$WAYLAND_LIB_DIR/../../scripts/lib/weston.sh"
 # (WIDTHxHEIGHT logical pixels, each SCALE x SCALE device pixels), then Weston on it. The pointer rests outside the output, so that Weston draws none: it would cover
 # a window or change its shape.
 start_wayland() {
-  local size=${1:-1920x1440} scale=${2:-1}
+  local size=${1:-1280x1024} scale=${2:-1}
   local width=$((${size%x*} * scale)) height=$((${size#*x} * scale))
   XVFB_TMPDIR=$SCRATCH xvfb_start "$((width + 64))x$((height + 64))" || fail "no display"
   xdotool mousemove --sync "$((width + 32))" "$((height + 32))"
