@@ -41,15 +41,15 @@ for ((i = 1; i <= starts; i++)); do
   settled_shot "$SCRATCH/settled-$i.png"
   box=$(window_box "$SCRATCH/settled-$i.png")
   page=$(page_colours "$SCRATCH/settled-$i.png" "$box")
-  # Every frame from the first on is the window as it stays.
+  # Every frame from the first on shows the page as it stays.
   differences=()
   for frame in "$SCRATCH/first-$i".ppm "$SCRATCH/first-$i"-*.ppm; do
     [ -f "$frame" ] || continue
-    differences+=("$(pixel_difference "$frame" "$SCRATCH/settled-$i.png")")
+    differences+=("$(page_difference "$frame" "$SCRATCH/settled-$i.png" "$box")")
   done
   wayland_close "$velmora_PID" "$box"
   echo "start $i ($load): window $box, $page colours in its page, $colours in the first output" \
-    "frame, $changes changes in the next second; pixels that differ from the settled output:" \
+    "frame, $changes changes in the next second; pixels of the page that differ from the settled window:" \
     "${differences[*]}"
   for difference in "${differences[@]}"; do
     if [ "$page" -lt 64 ] || [ "$difference" != 0 ]; then

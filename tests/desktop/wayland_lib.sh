@@ -7,8 +7,9 @@ source "$WAYLAND_LIB_DIR/lib.sh"  # goes into the scratch folder
 source "$WAYLAND_LIB_DIR/../../scripts/lib/weston.sh"
 
 # start_wayland [WIDTHxHEIGHT [SCALE]]: an Xvfb display a little larger than Weston's output
-# (WIDTHxHEIGHT logical pixels, each SCALE x SCALE device pixels), then Weston on it. The pointer rests outside the output, so that Weston draws none: it would cover
-# a window or change its shape.
+# (WIDTHxHEIGHT logical pixels, each SCALE x SCALE device pixels), then Weston on it. The pointer
+# rests in the output's bottom right pixel: Weston places no new window over it, and over the
+# background it draws the shell's clear pointer; anywhere else a window's pointer would show.
 start_wayland() {
   local size=${1:-1280x1024} scale=${2:-1}
   local width=$((${size%x*} * scale)) height=$((${size#*x} * scale))
@@ -17,8 +18,14 @@ start_wayland() {
   WESTON_TMPDIR=$SCRATCH weston_start "$size" "$scale" || fail "no Weston"
   STARTED_PIDS+=("$WESTON_PID")  # stopped with the programs, before the X server
   export GDK_BACKEND=wayland
+  POINTER_REST="$((width - 1)) $((height - 1))"
+  rest_pointer
   wait_for 30 output_is_background || fail "Weston's output shows more than its background"
 }
+
+# The pointer back to its resting place (Weston's output window sits at the origin of the display).
+# shellcheck disable=SC2086
+rest_pointer() { xdotool mousemove $POINTER_REST; }
 
 # The output shows the shell's background alone: no window, no pointer.
 output_is_background() {
@@ -78,12 +85,25 @@ page_colours() {
   convert "$1" -crop "${width}x$((height - 40 * scale))+$x+$((y + 40 * scale))" +repage -format '%k' info:
 }
 
+# page_difference FRAME SETTLED BOX [SCALE [FUZZ]]: the pixels that differ (by more than FUZZ, a
+# percentage) between two output pictures in the window's page: below the title bar, whose look
+# follows the compositor's activation, which may come a frame after the window's first.
+page_difference() {
+  local width height x y scale=${4:-1} fuzz=${5:-0} region
+  IFS='x+' read -r width height x y <<<"$3"
+  region="${width}x$((height - 40 * scale))+$x+$((y + 40 * scale))"
+  convert "$1" -crop "$region" +repage "$SCRATCH/page-a.png"
+  convert "$2" -crop "$region" +repage "$SCRATCH/page-b.png"
+  compare -fuzz "$fuzz%" -metric AE "$SCRATCH/page-a.png" "$SCRATCH/page-b.png" null: 2>&1 || true
+}
+
 # wayland_close PID BOX SCALE: clicks the close button at the right end of the title bar GTK
 # draws itself; the process must end with status 0.
 wayland_close() {
   local pid=$1 box=$2 scale=${3:-1} width height x y status=0
   IFS='x+' read -r width height x y <<<"$box"
   xdotool mousemove --window "$WESTON_WINDOW" $((x + width - 19 * scale)) $((y + 18 * scale)) click 1
+  rest_pointer
   wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid did not end on close"
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close button"
@@ -94,20 +114,16 @@ wayland_close() {
 wl_clipboard() { wl-paste --no-newline 2>/dev/null; }
 
 # activate BOX [SCALE]: gives the window the keyboard focus back with a click on its title bar,
-# which leaves the focus inside the page where it was; then the pointer goes to the far corner
-# of the output, over the background, whose pointer Weston draws clear. Each click lands on the
-# other half of the bar from the one before: two clicks in one spot would maximize the window.
+# which leaves the focus inside the page where it was; then the pointer rests again. Each click
+# lands on the other half of the bar from the one before: two clicks in one spot would maximize
+# the window.
 ACTIVATIONS=0
 activate() {
-  local width height x y scale=${2:-1} far_x=2 far_y=2 output_width output_height
+  local width height x y scale=${2:-1}
   IFS='x+' read -r width height x y <<<"$1"
-  read -r output_width output_height < <(xwininfo -id "$WESTON_WINDOW" |
-    awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
-  [ $((x + width / 2)) -ge $((output_width / 2)) ] || far_x=$((output_width - 3))
-  [ $((y + height / 2)) -ge $((output_height / 2)) ] || far_y=$((output_height - 3))
   focus "$WESTON_WINDOW"
   ACTIVATIONS=$((ACTIVATIONS + 1))
   xdotool mousemove --window "$WESTON_WINDOW" $((x + width / 4 + ACTIVATIONS % 2 * width / 2)) \
-    $((y + 8 * scale)) click 1 \
-    mousemove --window "$WESTON_WINDOW" "$far_x" "$far_y"
+    $((y + 8 * scale)) click 1
+  rest_pointer
 }

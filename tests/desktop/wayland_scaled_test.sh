@@ -28,7 +28,9 @@ for ((i = 1; i <= 2; i++)); do
   differences=()
   for frame in "$SCRATCH/first-$i".ppm "$SCRATCH/first-$i"-*.ppm; do
     [ -f "$frame" ] || continue
-    differences+=("$(pixel_difference "$frame" "$SCRATCH/settled-$i.png")")
+    # At scale 2 the picture and the view's own drawing may round an edge's anti-aliasing one
+    # level apart in a pixel or two; a stretched picture differs in tens of thousands by more.
+    differences+=("$(page_difference "$frame" "$SCRATCH/settled-$i.png" "$box" 2 1)")
   done
   page=$(page_colours "$SCRATCH/settled-$i.png" "$box" 2)
   wayland_close "$velmora_PID" "$box" 2
