@@ -44,6 +44,7 @@ bench:
 	build/default/bench/velmora-bench
 	bench/peers.sh
 	bench/startup.sh
+	bench/startup_breakdown.sh
 	bench/keystroke.sh
 	bench/soak.sh
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps build test desktop bench
 
 build=build/default
-app=$build/src/velmora
+app=${VELMORA_APP:-$build/src/velmora}
 probe=$build/bench/velmora-startup-probe
 close_request=$build/tools/send-close-request
 print_document=$build/bench/velmora-print-start-document

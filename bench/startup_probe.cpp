@@ -1,7 +1,10 @@
 // Starts a program and reports, in milliseconds after the exec, when its first window was
 // mapped and when the pixel at a given point of that window first showed the page's white.
 //   velmora-startup-probe X-FRACTION Y-FRACTION PROGRAM [ARGS...]
-// Prints "pid=N mapped_ms=T painted_ms=T" and leaves the program running.
+// Prints "pid=N mapped_ms=T painted_ms=T" and leaves the program running. The program gets the
+// moment of its exec as VELMORA_TRACE_T0 (CLOCK_MONOTONIC nanoseconds) and its PID as
+// VELMORA_TRACE_PID, for velmora-startup-trace.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "x11_window.hpp"
@@ -37,8 +41,11 @@ int main(int argc, char** argv) {
   XSync(display, False);
 
   const Clock::time_point start = Clock::now();
+  const auto t0 = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch());
   const pid_t child = fork();
   if (child == 0) {
+    setenv("VELMORA_TRACE_T0", std::to_string(t0.count()).c_str(), 1);
+    setenv("VELMORA_TRACE_PID", std::to_string(getpid()).c_str(), 1);
     // The program outlives the probe: it must not hold the caller's output open.
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, STDOUT_FILENO);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The Windows zip made by CPack: the programs, README and licence in one folder.
+# The Windows zip made by CPack: the programs, README and licence in one folder; the programs
+# loaded at a random (high-entropy) address, with non-executable data, stack canaries and
+# fortified calls.
 # Usage: zip_test.sh BUILD_DIR VERSION HAS_APP   (HAS_APP: 1 where velmora.exe is built)
 set -u
 build=$(cd "$1" && pwd) version=$2 has_app=$3
@@ -14,4 +16,26 @@ expected="LICENSE README.md velmora-cli.exe velmora.ico"
 got=$(unzip -Z1 "$tmp/out/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
 want=$(for f in $expected; do echo "$name/$f"; done | LC_ALL=C sort | tr '\n' ' ')
 [ "$got" = "$want" ] || { echo "FAIL: the zip holds $got, wanted $want"; exit 1; }
+
+unzip -q "$tmp/out/$name.zip" -d "$tmp/unzipped"
+failures=0
+for exe in $(cd "$tmp/unzipped/$name" && ls ./*.exe); do
+  file=$tmp/unzipped/$name/$exe
+  headers=$(x86_64-w64-mingw32-objdump -p "$file")
+  for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    grep -qw "$flag" <<<"$headers" || { echo "FAIL: $exe lacks $flag"; failures=$((failures + 1)); }
+  done
+  # The zip's programs are stripped: the calls are named in the build's.
+  built=$build/cli/$exe
+  [ "$exe" != ./velmora.exe ] || built=$build/src/$exe
+  code=$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$built")
+  canaries=$(grep -c 'call.*<__stack_chk_fail>' <<<"$code" || true)
+  fortified=$(grep -cE 'call.*<__[a-z0-9_]+_chk>' <<<"$code" || true)
+  echo "$exe: $canaries canary checks, $fortified fortified calls"
+  [ "$canaries" -gt 0 ] || { echo "FAIL: $exe has no stack canary"; failures=$((failures + 1)); }
+  all_fortified=$((${all_fortified:-0} + fortified))
+done
+# Fortifying checks only calls whose buffer sizes the compiler knows: not every program has one.
+[ "$all_fortified" -gt 0 ] || { echo "FAIL: no fortified call in any program"; failures=$((failures + 1)); }
+[ "$failures" -eq 0 ] || exit 1
 echo "zip: ok"
