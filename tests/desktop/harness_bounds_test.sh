@@ -5,29 +5,18 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 
-# ends_without_window NAME MESSAGE PROGRAM...: status 1, the message on stderr, never a window.
-ends_without_window() {
-  local name=$1 message=$2
-  shift 2
-  start_app "$name" "$@"
-  local pid_var="${name}_PID"
-  local pid=${!pid_var} status=0 seen=""
-  while kill -0 "$pid" 2>/dev/null; do
-    seen+=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-    sleep 0.05
-  done
-  wait "$pid" || status=$?
-  [ "$status" -eq 1 ] || fail "$name: status $status"
-  [ -z "$seen" ] || fail "$name: a window was shown"
-  grep -qF "$message" "$SCRATCH/$name.err" || fail "$name: stderr is: $(cat "$SCRATCH/$name.err")"
-  [ "$(grep -c 'host:' "$SCRATCH/$name.out")" -eq 1 ] ||
-    fail "$name: not one line in the log: $(cat "$SCRATCH/$name.out")"
+# one_log_line NAME: the host wrote exactly one line of its own.
+one_log_line() {
+  [ "$(grep -c 'host:' "$SCRATCH/$1.out")" -eq 1 ] ||
+    fail "$1: not one line in the log: $(cat "$SCRATCH/$1.out")"
 }
 
 ends_without_window never_ready 'velmora: the main view could not be loaded: no ready message in 2 s' \
   "$BIN_DIR/host-harness" --no-ready --ready-bound-ms 2000
+one_log_line never_ready
 ends_without_window never_mounted 'velmora: the main view could not be loaded: no ready message in 2 s' \
   "$BIN_DIR/host-harness" --no-mount --ready-bound-ms 2000
+one_log_line never_mounted
 
 # shown_anyway NAME LOG PROGRAM...: the window appears, the log says why once, a close gives 0.
 shown_anyway() {
@@ -39,8 +28,7 @@ shown_anyway() {
   window=$(wait_window "$pid")
   wait_for 30 grep -qF "$line" "$SCRATCH/$name.out" || fail "$name: log is: $(cat "$SCRATCH/$name.out")"
   close_window "$window" "$pid"
-  [ "$(grep -c 'host:' "$SCRATCH/$name.out")" -eq 1 ] ||
-    fail "$name: not one line in the log: $(cat "$SCRATCH/$name.out")"
+  one_log_line "$name"
 }
 
 # The page paints but never says so: shown under the picture, which goes after the bound.

@@ -12,25 +12,8 @@ grep -q 'cannot open the display' "$SCRATCH/nodisplay.err" || fail "no message w
 
 start_display
 
-# expect_failure NAME MESSAGE PROGRAM...: status 1, the message on stderr, never a window.
-expect_failure() {
-  local name=$1 message=$2
-  shift 2
-  start_app "$name" "$@"
-  local pid_var="${name}_PID"
-  local pid=${!pid_var} status=0 seen=""
-  while kill -0 "$pid" 2>/dev/null; do
-    seen+=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-    sleep 0.05
-  done
-  wait "$pid" || status=$?
-  [ "$status" -eq 1 ] || fail "$name: status $status"
-  [ -z "$seen" ] || fail "$name: a window was shown"
-  grep -q "$message" "$SCRATCH/$name.err" || fail "$name: stderr is: $(cat "$SCRATCH/$name.err")"
-}
-
-expect_failure throws 'the main view could not be rendered' "$BIN_DIR/host-harness" --mount-throws
-expect_failure crashed 'velmora: the web view could not start' \
+ends_without_window throws 'the main view could not be rendered' "$BIN_DIR/host-harness" --mount-throws
+ends_without_window crashed 'velmora: the web view could not start' \
   env LD_PRELOAD="$BIN_DIR/libcrash-web-process.so" "$BIN_DIR/host-harness"
 # The web view's process dies after the window was shown: the window goes, status 1.
 start_app late env LD_PRELOAD="$BIN_DIR/libcrash-web-process.so" CRASH_WEB_PROCESS_AFTER_MS=3000 \

@@ -66,6 +66,24 @@ wait_window() {
   esac
 }
 
+# ends_without_window NAME MESSAGE PROGRAM...: status 1, MESSAGE (a fixed string) on stderr,
+# and never a window on the way.
+ends_without_window() {
+  local name=$1 message=$2
+  shift 2
+  start_app "$name" "$@"
+  local pid_var="${name}_PID"
+  local pid=${!pid_var} status=0 seen=""
+  while kill -0 "$pid" 2>/dev/null; do
+    seen+=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+    sleep 0.05
+  done
+  wait "$pid" || status=$?
+  [ "$status" -eq 1 ] || fail "$name: status $status"
+  [ -z "$seen" ] || fail "$name: a window was shown"
+  grep -qF "$message" "$SCRATCH/$name.err" || fail "$name: stderr is: $(cat "$SCRATCH/$name.err")"
+}
+
 # wait_for TIMEOUT COMMAND...: retries a command until it succeeds.
 wait_for() {
   local deadline=$((SECONDS + $1))
