@@ -165,14 +165,12 @@ void gtk_widget_show_all(GtkWidget* widget) {
   next(widget);
 }
 
-// Velmora's host waits for two animation frames of the view's own after showing the window.
-JSCValue* webkit_web_view_call_async_javascript_function_finish(WebKitWebView* view,
-                                                                GAsyncResult* result,
-                                                                GError** error) {
-  static const auto next = real<JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**)>(
-      "webkit_web_view_call_async_javascript_function_finish");
-  mark("own_frames_drawn");
-  return next(view, result, error);
+// Velmora's host drops the picture that covers the view (a drawing area) once the page reports
+// the frame after its mount as shown.
+void gtk_widget_destroy(GtkWidget* widget) {
+  static const auto next = real<void (*)(GtkWidget*)>("gtk_widget_destroy");
+  if (GTK_IS_DRAWING_AREA(widget)) mark("own_frames_drawn");
+  next(widget);
 }
 
 }  // extern "C"
