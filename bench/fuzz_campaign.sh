@@ -46,7 +46,7 @@ for target in "${targets[@]}"; do
     status=1
   fi
   elapsed=$((SECONDS - start))
-  executed=$(awk -F: '/stat::number_of_executed_units/ { gsub(/ /, "", $2); print $2 }' "$log")
+  executed=$(awk '/stat::number_of_executed_units/ { print $NF }' "$log")
 
   # The smallest set of inputs with the same coverage replaces the kept corpus.
   minimized=$out/$target.min
