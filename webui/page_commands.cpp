@@ -9,11 +9,15 @@ namespace {
 
 using nlohmann::json;
 
+std::string dump(const json& value) {
+  return value.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
 std::string call(const char* function, const json& payload) {
   std::string out = "window.velmora.";
   out += function;
   out += '(';
-  out += payload.dump(-1, ' ', true, json::error_handler_t::replace);
+  out += dump(payload);
   out += ");";
   return out;
 }
@@ -32,7 +36,7 @@ const char* kind_name(AttrKind kind) {
 
 }  // namespace
 
-std::string mount_script(const ViewTemplate& view, const Frame& frame) {
+SlotPlaces slot_places(const ViewTemplate& view) {
   json attrs = json::array();
   for (const SlotPlace& place : view.attr_slots()) {
     attrs.push_back(
@@ -40,7 +44,20 @@ std::string mount_script(const ViewTemplate& view, const Frame& frame) {
   }
   json texts = json::array();
   for (const SlotPlace& place : view.text_slots()) texts.push_back({{"path", place.path}});
-  return call("mount", {{"html", write_html(view, frame)}, {"attrs", attrs}, {"texts", texts}});
+  return {dump(attrs), dump(texts)};
+}
+
+std::string mount_script(const ViewTemplate& view, const Frame& frame, const SlotPlaces& places) {
+  // The payload {"attrs":...,"html":...,"texts":...} in the order the library writes an object's
+  // keys; only the HTML is new for each mount.
+  std::string out = "window.velmora.mount({\"attrs\":";
+  out += places.attrs;
+  out += ",\"html\":";
+  out += dump(write_html(view, frame));
+  out += ",\"texts\":";
+  out += places.texts;
+  out += "});";
+  return out;
 }
 
 std::string patch_script(const Patches& patches, std::uint64_t seq) {

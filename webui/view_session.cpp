@@ -22,7 +22,8 @@ const Handler* handler_for(const ViewTemplate& view, const Frame& frame, std::si
 
 }  // namespace
 
-ViewSession::ViewSession(std::unique_ptr<View> view) : view_(std::move(view)) {}
+ViewSession::ViewSession(std::unique_ptr<View> view)
+    : view_(std::move(view)), places_(slot_places(view_->view_template())) {}
 
 Frame ViewSession::render() {
   Frame frame(view_->view_template());
@@ -51,7 +52,7 @@ Reply ViewSession::on_message(std::string_view text) {
   if (std::holds_alternative<ReadyMessage>(*message)) {
     // Also a reloaded page: it has lost the document, so it gets the whole current state.
     current_ = render();
-    return {Reply::Kind::Mount, mount_script(view, *current_)};
+    return {Reply::Kind::Mount, mount_script(view, *current_, places_)};
   }
   if (!current_) return {};
 

@@ -7,6 +7,7 @@
 
 #include "webui/cell.hpp"
 #include "webui/frame.hpp"
+#include "webui/page_commands.hpp"
 #include "webui/session.hpp"
 #include "webui/view.hpp"
 
@@ -25,6 +26,7 @@ class ViewSession final : public Session {
   Frame render();
 
   std::unique_ptr<View> view_;
+  SlotPlaces places_;  // of view_, for every mount
   CellStore store_;
   std::optional<Frame> current_;
   bool busy_ = false;
