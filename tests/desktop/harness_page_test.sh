@@ -13,18 +13,26 @@ wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||
 [ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
 wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
 
-xdotool mousemove --window "$window" 200 430 click 3  # in the text field
-wait_for 10 grep -q '"kind":"contextmenu","prevented":true' "$out" ||
+# A right-click in the text field: the page reports the cancelled event. The host handles the
+# page's events in order, so the Nth report also says that whatever came before it is done.
+marker=0
+right_click_field() {
+  marker=$((marker + 1))
+  xdotool mousemove --window "$window" 200 430 click 3
+  wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"contextmenu\"' '$out') -ge $marker ]" ||
+    fail "the page did not report right-click $marker: $(cat "$out")"
+}
+right_click_field
+grep -q '"kind":"contextmenu","prevented":true' "$out" ||
   fail "the context menu event was not cancelled: $(cat "$out")"
-grep -q '"prevented":false' "$out" && fail "a context menu event went through"
 
 # Links 100 px apart: https, file, about, then our own start address.
 for y in 40 140 240; do
   xdotool mousemove --window "$window" 20 "$y" click 1
-  sleep 0.3
 done
 wait_for 10 grep -q '^external: https://example.org/from-page$' "$out" ||
   fail "the https address was not handed to the launcher: $(cat "$out")"
+right_click_field  # a page still there, after every click above
 [ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "other addresses reached the launcher: $(cat "$out")"
 [ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the page was replaced: $(cat "$out")"
 
@@ -32,9 +40,10 @@ wait_for 10 grep -q '^external: https://example.org/from-page$' "$out" ||
 echo notes >"$SCRATCH/notes.txt"
 "$BIN_DIR/drop-file" "$window" 300 520 "file://$SCRATCH/notes.txt" || fail "the drop did not finish"
 wait_for 10 grep -q '"kind":"drop"' "$out" || fail "the page saw no drop: $(cat "$out")"
-sleep 0.5
+right_click_field
 [ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the drop replaced the page: $(cat "$out")"
 [ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "the drop reached the launcher: $(cat "$out")"
+grep -q '"prevented":false' "$out" && fail "a context menu event went through"
 
 xdotool mousemove --window "$window" 20 340 click 1
 wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"ready\"' '$out') -eq 2 ]" ||
