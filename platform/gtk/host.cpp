@@ -93,7 +93,6 @@ class Host final : public HostSteps {
   GCancellable* pending_ = g_cancellable_new();
   std::array<Timer, 2> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted}};
   bool loop_running_ = false;
-  bool quit_ = false;
 };
 
 // WebKit gives up with a fatal message when its processes cannot start; no main loop runs then.
@@ -245,7 +244,6 @@ void Host::tell_user(const FailureText& text) {
 }
 
 void Host::quit() {
-  quit_ = true;
   if (loop_running_) gtk_main_quit();
 }
 
