@@ -430,7 +430,9 @@ GtkWidget* Host::make_standard_menu_bar() {
 }
 
 WebKitWebView* Host::make_web_view() {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  // Nothing of a run is kept: no cookies, cache or HSTS database on disk, and no store that two
+  // instances would lock against each other.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), serve_request,
                                          this, nullptr);
@@ -464,6 +466,7 @@ WebKitWebView* Host::make_web_view() {
                                    "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
+  g_object_unref(context);  // the view holds it
 
   g_signal_connect(view, "event", G_CALLBACK(on_view_event), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), this);

@@ -12,6 +12,23 @@ focus "$WESTON_WINDOW"  # Weston passes the keys on to the window it has focused
 # type_keys KEY...: key presses into the compositor, one at a time.
 type_keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
 
+# velmora_client: the compositor's name for Velmora's client, once it has set its application id.
+velmora_client() {
+  weston_protocol_log |
+    sed -nE 's/.*client (0x[0-9a-f]+) rq xdg_toplevel@[0-9]+\.set_app_id\("org\.velmora\.Velmora"\).*/\1/p' |
+    head -n1
+}
+# True once the compositor's last keyboard event to Velmora gave it the keyboard: keys typed
+# before that go nowhere.
+velmora_has_keyboard() {
+  local client
+  client=$(velmora_client)
+  [ -n "$client" ] || return 1
+  weston_protocol_log | grep -E "client $client ev wl_keyboard@[0-9]+\.(enter|leave)\(" | tail -n1 |
+    grep -q '\.enter('
+}
+wait_for 10 velmora_has_keyboard || fail "Velmora's window never got the keyboard"
+
 type_keys "${TABS_TO_GENERATE[@]}" Return
 wait_for 10 bash -c '[ -n "$(wl-paste --no-newline 2>/dev/null)" ]' || fail "nothing was copied"
 password=$(wl_clipboard)
@@ -23,7 +40,7 @@ grep -qx x-kde-passwordManagerHint <<<"$types" || fail "no password-manager hint
 # velmora_requests PATTERN: how many requests matching PATTERN Velmora's client made so far.
 velmora_requests() {
   local client
-  client=$(weston_protocol_log | sed -nE 's/.*client (0x[0-9a-f]+) rq xdg_toplevel@[0-9]+\.set_app_id\("org\.velmora\.Velmora"\).*/\1/p' | head -n1)
+  client=$(velmora_client)
   [ -n "$client" ] || { echo 0; return; }
   weston_protocol_log | grep -cE "client $client rq .*$1" || true
 }
