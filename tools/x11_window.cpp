@@ -1,6 +1,9 @@
 #include "x11_window.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
 
 namespace velmora::tools {
 
@@ -19,6 +22,22 @@ long window_pid(Display* display, Window window) {
   }
   if (data != nullptr) XFree(data);
   return pid;
+}
+
+bool write_ppm(XImage* image, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>((pixel >> 16) & 0xff),
+                                    static_cast<unsigned char>((pixel >> 8) & 0xff),
+                                    static_cast<unsigned char>(pixel & 0xff)};
+      std::fwrite(rgb, 1, 3, out);
+    }
+  }
+  return std::fclose(out) == 0;
 }
 
 }  // namespace velmora::tools

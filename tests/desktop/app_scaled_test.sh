@@ -6,23 +6,12 @@ source "$(dirname "$0")/lib.sh"
 start_display
 export GDK_SCALE=2
 
-busy=()
 for ((i = 1; i <= 2; i++)); do
-  if [ "$i" -eq 2 ]; then
-    for _ in 1 2; do
-      bash -c 'while :; do :; done' &
-      busy+=($!)
-      STARTED_PIDS+=($!)
-    done
-  fi
+  [ "$i" -eq 1 ] || start_busy
   start_app velmora "$APP"
   read -r window first fewest < <("$BIN_DIR/first-frame" "$velmora_PID" "$SCRATCH/first-$i.ppm" 1000) ||
     fail "start $i: no window ($(cat "$SCRATCH/velmora.err"))"
-  if [ ${#busy[@]} -gt 0 ]; then
-    kill "${busy[@]}"
-    wait "${busy[@]}" 2>/dev/null || true
-    busy=()
-  fi
+  stop_busy
   size=$(window_size "$window")
   screenshot "$window" "$SCRATCH/settled-$i.png"
   difference=$(pixel_difference "$SCRATCH/first-$i.ppm" "$SCRATCH/settled-$i.png")

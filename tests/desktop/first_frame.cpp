@@ -58,22 +58,6 @@ int ignore_errors(Display*, XErrorEvent*) {
   return 0;  // windows come and go while the tree is read
 }
 
-bool write_ppm(XImage* image, const char* path) {
-  std::FILE* out = std::fopen(path, "wb");
-  if (out == nullptr) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>((pixel >> 16) & 0xff),
-                                    static_cast<unsigned char>((pixel >> 8) & 0xff),
-                                    static_cast<unsigned char>(pixel & 0xff)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  }
-  return std::fclose(out) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +80,7 @@ int main(int argc, char** argv) {
       XImage* image = grab(display, window);
       if (image == nullptr) continue;  // unmapped again between the two calls
       const std::size_t first = colour_count(image);
-      const bool written = write_ppm(image, argv[2]);
+      const bool written = velmora::tools::write_ppm(image, argv[2]);
       XDestroyImage(image);
       std::size_t fewest = first;
       const auto watch_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(watch_ms);

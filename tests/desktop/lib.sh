@@ -84,6 +84,23 @@ ends_without_window() {
   grep -qF "$message" "$SCRATCH/$name.err" || fail "$name: stderr is: $(cat "$SCRATCH/$name.err")"
 }
 
+# start_busy / stop_busy: two busy loops that load the machine, as a slow start would find it.
+busy=()
+start_busy() {
+  local _
+  for _ in 1 2; do
+    bash -c 'while :; do :; done' &
+    busy+=($!)
+    STARTED_PIDS+=($!)
+  done
+}
+stop_busy() {
+  [ ${#busy[@]} -gt 0 ] || return 0
+  kill "${busy[@]}"
+  wait "${busy[@]}" 2>/dev/null || true
+  busy=()
+}
+
 # wait_for TIMEOUT COMMAND...: retries a command until it succeeds.
 wait_for() {
   local deadline=$((SECONDS + $1))

@@ -18,6 +18,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include "x11_window.hpp"
+
 namespace {
 
 XImage* grab(Display* display, Window window) {
@@ -47,22 +49,6 @@ std::size_t colour_count(XImage* image) {
     for (int x = 0; x < image->width; ++x) colours.insert(XGetPixel(image, x, y) & 0xffffff);
   }
   return colours.size();
-}
-
-bool write_ppm(XImage* image, const std::string& path) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>((pixel >> 16) & 0xff),
-                                    static_cast<unsigned char>((pixel >> 8) & 0xff),
-                                    static_cast<unsigned char>(pixel & 0xff)};
-      std::fwrite(rgb, 1, 3, out);
-    }
-  }
-  return std::fclose(out) == 0;
 }
 
 }  // namespace
@@ -105,7 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "output-frames: the output did not change\n");
     return 1;
   }
-  bool written = write_ppm(first, output + ".ppm");
+  bool written = velmora::tools::write_ppm(first, output + ".ppm");
   const std::size_t colours = colour_count(first);
   int changes = 0;
   XImage* previous = first;
@@ -119,7 +105,8 @@ int main(int argc, char** argv) {
     }
     ++changes;
     if (changes <= 50)
-      written = write_ppm(now, output + "-" + std::to_string(changes) + ".ppm") && written;
+      written = velmora::tools::write_ppm(now, output + "-" + std::to_string(changes) + ".ppm") &&
+                written;
     XDestroyImage(previous);
     previous = now;
   }

@@ -5,22 +5,6 @@
 source "$(dirname "$0")/wayland_lib.sh"
 start_wayland
 
-busy=()
-start_busy() {
-  local _
-  for _ in 1 2; do
-    bash -c 'while :; do :; done' &
-    busy+=($!)
-    STARTED_PIDS+=($!)
-  done
-}
-stop_busy() {
-  [ ${#busy[@]} -gt 0 ] || return 0
-  kill "${busy[@]}"
-  wait "${busy[@]}" 2>/dev/null || true
-  busy=()
-}
-
 starts=${STARTS:-10}
 wrong=()
 for ((i = 1; i <= starts; i++)); do

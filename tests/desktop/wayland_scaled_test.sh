@@ -7,22 +7,11 @@ source "$(dirname "$0")/wayland_lib.sh"
 start_wayland 1120x800 2
 export GDK_SCALE=2
 
-busy=()
 for ((i = 1; i <= 2; i++)); do
-  if [ "$i" -eq 2 ]; then
-    for _ in 1 2; do
-      bash -c 'while :; do :; done' &
-      busy+=($!)
-      STARTED_PIDS+=($!)
-    done
-  fi
+  [ "$i" -eq 1 ] || start_busy
   output_frames "$SCRATCH/first-$i" 1000 "$APP" ||
     fail "start $i: no window: $FRAMES_RESULT ($(cat "$SCRATCH/velmora.err"))"
-  if [ ${#busy[@]} -gt 0 ]; then
-    kill "${busy[@]}"
-    wait "${busy[@]}" 2>/dev/null || true
-    busy=()
-  fi
+  stop_busy
   settled_shot "$SCRATCH/settled-$i.png"
   box=$(window_box "$SCRATCH/settled-$i.png")
   differences=()
