@@ -13,7 +13,7 @@ namespace {
 
 std::string first_render() {
   const auto session = velmora::ui::make_main_session([](std::string_view) { return true; });
-  const std::string script = session->on_message(R"({"kind":"ready"})").script;
+  const std::string script(session->on_message(R"({"kind":"ready"})").script.view());
   const std::string_view prefix = "window.velmora.mount(";
   if (script.rfind(prefix, 0) != 0 || script.size() < prefix.size() + 2) return {};
   const auto view =

@@ -9,7 +9,7 @@
 #include "cli/options.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
-#include "text/secure_wipe.hpp"
+#include "text/secret_string.hpp"
 #include "text/utf8.hpp"
 #include "ui/readout.hpp"
 
@@ -77,25 +77,23 @@ int run_passwords(const cli::Options& options) {
   const auto& generator = std::get<engine::PreparedGenerator>(prepared);
   if (options.count == 0) return write_and_flush("");
   engine::SecureRandom& random = engine::SecureRandom::for_this_thread();
+  // The output is buffered here, in memory that is wiped; a stdio buffer would keep a copy of
+  // the last passwords until exit.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  std::string out;
+  text::SecretString out;
   out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * options.settings.length + 1);
   errno = 0;
   for (std::uint64_t i = 0; i < options.count; ++i) {
-    std::string password = generator.generate(random);
-    out += password;
+    out += generator.generate(random);
     out += '\n';
-    text::secure_wipe(password.data(), password.size());
     if (out.size() >= FLUSH_BYTES) {
       const bool ok = write_all(out);
-      text::secure_wipe(out.data(), out.size());
-      out.clear();
+      out.truncate(0);
       if (!ok) return write_failed();
     }
   }
-  const int status = write_and_flush(out);
-  text::secure_wipe(out.data(), out.size());
-  return status;
+  return write_and_flush(out);
 }
 
 int run(int argc, char** argv) {

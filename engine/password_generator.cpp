@@ -50,8 +50,8 @@ std::variant<PreparedGenerator, GenerateError> PreparedGenerator::prepare(
   return out;
 }
 
-std::string PreparedGenerator::generate(SecureRandom& random) const {
-  std::string password(length_ * text::MAX_UTF8_BYTES, '\0');
+text::SecretString PreparedGenerator::generate(SecureRandom& random) const {
+  text::SecretString password(length_ * text::MAX_UTF8_BYTES, '\0');
   char* out = password.data();
   for (std::size_t g = 0; g < required_count_; ++g) {
     const std::span<const CodePoint> group = groups_[g];
@@ -70,7 +70,7 @@ std::string PreparedGenerator::generate(SecureRandom& random) const {
       out = text::write_utf8(out, pool_[random.uniform_index(pool_.size())]);
     }
   }
-  password.resize(static_cast<std::size_t>(out - password.data()));
+  password.truncate(static_cast<std::size_t>(out - password.data()));
   return password;
 }
 

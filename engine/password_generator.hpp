@@ -12,6 +12,7 @@
 #include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/secure_random.hpp"
+#include "text/secret_string.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::engine {
@@ -32,7 +33,7 @@ struct GenerateError {
 std::string status_text(const GenerateError& error);
 
 // A password (UTF-8, exactly `length` characters) or why there is none.
-using GenerateResult = std::variant<std::string, GenerateError>;
+using GenerateResult = std::variant<text::SecretString, GenerateError>;
 
 // Settings checked and their pools built once, for many passwords from the same settings.
 class PreparedGenerator {
@@ -41,7 +42,7 @@ class PreparedGenerator {
   static std::variant<PreparedGenerator, GenerateError> prepare(const GeneratorSettings& settings);
 
   // Draws exactly what generate_password draws for the same settings and generator.
-  std::string generate(SecureRandom& random) const;
+  text::SecretString generate(SecureRandom& random) const;
 
  private:
   // One pool character's UTF-8 form, copied whole into a buffer with room to spare.

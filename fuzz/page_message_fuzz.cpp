@@ -1,7 +1,9 @@
 // The page-message parser and the main session it feeds: no input may crash them, a parsed
-// value is always valid UTF-8, and every script for the page is ASCII.
+// value is always valid UTF-8, and every script for the page is ASCII with a well-formed JSON
+// payload.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -29,10 +31,17 @@ void check_script(const webui::Reply& reply) {
     if (!reply.script.empty()) __builtin_trap();
     return;
   }
-  if (reply.script.rfind("window.velmora.", 0) != 0) __builtin_trap();
-  for (char c : reply.script) {
+  const std::string_view script = reply.script.view();
+  if (script.rfind("window.velmora.", 0) != 0) __builtin_trap();
+  for (char c : script) {
     if (c < 0x20 || c > 0x7E) __builtin_trap();
   }
+  // The payload is written by hand: it must be one well-formed JSON object.
+  const std::size_t open = script.find('(');
+  if (open == std::string_view::npos || !script.ends_with(");")) __builtin_trap();
+  const auto payload =
+      nlohmann::json::parse(script.substr(open + 1, script.size() - open - 3), nullptr, false);
+  if (payload.is_discarded() || !payload.is_object()) __builtin_trap();
 }
 
 // Takes the text up to the next line feed.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/navigation_policy.hpp"
-#include "text/secure_wipe.hpp"
 
 namespace velmora::platform {
 namespace {
@@ -61,8 +60,6 @@ void HostCore::on_page_message(std::string_view text) {
       fail(HostFailure::MainViewNotRendered);
       break;
   }
-  // A patch may hold a password; the web view has its own copy by now.
-  text::secure_wipe(reply.script.data(), reply.script.size());
 }
 
 void HostCore::on_mount_ran(bool threw, std::string_view detail) {

@@ -4,6 +4,7 @@
 #include "platform/clipboard_writer.hpp"
 #include "platform/launch_config.hpp"
 #include "platform/main_window.hpp"
+#include "platform/secret_memory.hpp"
 #include "platform/thread_name.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
@@ -28,6 +29,7 @@ bool copy_to_clipboard(std::string_view text) {
 }  // namespace
 
 int main() {
+  platform::protect_secret_memory();
   platform::name_this_thread("main");
   const platform::LaunchConfig config = make_launch_config();
   const auto session = ui::make_main_session(copy_to_clipboard);

@@ -10,7 +10,7 @@ namespace velmora::ui {
 namespace {
 
 // Tells the truth about the copy: a failed copy never reports success.
-void copy_and_report(const std::string& password, webui::Cell<std::string> status,
+void copy_and_report(std::string_view password, webui::Cell<std::string> status,
                      const CopyToClipboard& copy) {
   const bool copied = copy && copy(password);
   status.set(std::string(copied ? COPIED_STATUS : COPY_FAILED_STATUS));
@@ -48,20 +48,20 @@ void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy) {
     state.status.set(engine::status_text(*error));
     return;
   }
-  const auto& password = std::get<std::string>(result);
-  state.password.set(password);
+  auto& password = std::get<text::SecretString>(result);
   copy_and_report(password, state.status, copy);
+  state.password.set(std::move(password));
 }
 
-void on_copy(webui::Cell<std::string> password, webui::Cell<std::string> status,
+void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
              const CopyToClipboard& copy) {
-  const std::string shown = password.get();
+  const text::SecretString shown = password.get();
   if (shown.empty()) return;
   copy_and_report(shown, status, copy);
 }
 
-void on_clear(webui::Cell<std::string> password, webui::Cell<std::string> status) {
-  password.set(std::string());
+void on_clear(webui::Cell<text::SecretString> password, webui::Cell<std::string> status) {
+  password.set(text::SecretString());
   status.set(std::string(CLEARED_STATUS));
 }
 

@@ -38,10 +38,10 @@ void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view tex
 void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy);
 
 // Copies the shown password again; without one, does nothing at all.
-void on_copy(webui::Cell<std::string> password, webui::Cell<std::string> status,
+void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
              const CopyToClipboard& copy);
 
 // Empties the password field; the clipboard keeps what it had.
-void on_clear(webui::Cell<std::string> password, webui::Cell<std::string> status);
+void on_clear(webui::Cell<text::SecretString> password, webui::Cell<std::string> status);
 
 }  // namespace velmora::ui

@@ -24,7 +24,7 @@ AppState AppState::create(webui::CellStore& store) {
           create_set_cells(store, start, std::make_index_sequence<engine::CHARACTER_SETS.size()>()),
       .exclude_ambiguous = store.create(start.exclude_ambiguous),
       .custom_chars = store.create(start.custom_chars),
-      .password = store.create(std::string()),
+      .password = store.create(text::SecretString()),
       .status = store.create(std::string(READY_STATUS)),
   };
 }

@@ -7,6 +7,7 @@
 
 #include "engine/character_sets.hpp"
 #include "engine/generator_settings.hpp"
+#include "text/secret_string.hpp"
 #include "webui/cell.hpp"
 
 namespace velmora::ui {
@@ -18,7 +19,7 @@ struct AppState {
   std::array<webui::Cell<bool>, engine::CHARACTER_SETS.size()> sets;  // one per built-in set
   webui::Cell<bool> exclude_ambiguous;
   webui::Cell<std::string> custom_chars;
-  webui::Cell<std::string> password;
+  webui::Cell<text::SecretString> password;
   webui::Cell<std::string> status;
 
   // The switch of a built-in set.

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "text/secret_string.hpp"
 #include "webui/view_template.hpp"
 
 namespace velmora::webui {
@@ -16,8 +17,8 @@ namespace velmora::webui {
 using Handler = std::function<void(std::string_view)>;
 
 // A text for `value` and text attributes, a flag for `checked` and boolean attributes, a handler
-// for event slots.
-using SlotValue = std::variant<std::string, bool, Handler>;
+// for event slots. Texts are wiping strings: any of them may be a password.
+using SlotValue = std::variant<text::SecretString, bool, Handler>;
 
 // What one render put into every slot of a template.
 struct Frame {
@@ -25,7 +26,7 @@ struct Frame {
       : attrs(t.attr_slots().size()), texts(t.text_slots().size()) {}
 
   std::vector<SlotValue> attrs;
-  std::vector<std::string> texts;
+  std::vector<text::SecretString> texts;
 };
 
 }  // namespace velmora::webui

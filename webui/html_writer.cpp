@@ -1,9 +1,11 @@
 #include "webui/html_writer.hpp"
 
+#include "text/utf8.hpp"
+
 namespace velmora::webui {
 namespace {
 
-void append_escaped(std::string& out, std::string_view text, bool in_attribute) {
+void append_escaped(text::SecretString& out, std::string_view text, bool in_attribute) {
   for (char c : text) {
     switch (c) {
       case '&':
@@ -35,23 +37,48 @@ void append_escaped(std::string& out, std::string_view text, bool in_attribute) 
   }
 }
 
-void write_attr_slot(std::string& out, const AttrSlot& slot, const SlotValue& value) {
+// Every character as a numeric reference: the page reads the same text, the HTML never holds its
+// bytes.
+void append_character_references(text::SecretString& out, std::string_view text) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  for (std::size_t at = 0; at < text.size();) {
+    const text::DecodedCharacter d = text::decode_utf8_at(text, at);
+    at += d.size;
+    const char32_t c = d.value;
+    out += "&#x";
+    bool started = false;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+      const unsigned digit = (c >> shift) & 0xF;
+      if (digit == 0 && !started && shift > 0) continue;
+      started = true;
+      out += HEX[digit];
+    }
+    out += ';';
+  }
+}
+
+void write_attr_slot(text::SecretString& out, const AttrSlot& slot, const SlotValue& value) {
   if (slot.kind == AttrKind::Event) return;
   if (const auto* flag = std::get_if<bool>(&value)) {
     if (*flag) {
       out += ' ';
       out += slot.name;
     }
-  } else if (const auto* s = std::get_if<std::string>(&value)) {
+  } else if (const auto* s = std::get_if<text::SecretString>(&value)) {
     out += ' ';
     out += slot.name;
     out += "=\"";
-    append_escaped_attribute(out, *s);
+    if (slot.secret == Secret::Yes) {
+      append_character_references(out, *s);
+    } else {
+      append_escaped_attribute(out, *s);
+    }
     out += '"';
   }
 }
 
-void write_node(std::string& out, const TemplateNode& node, const Frame& frame, bool raw_text) {
+void write_node(text::SecretString& out, const TemplateNode& node, const Frame& frame,
+                bool raw_text) {
   switch (node.kind) {
     case TemplateNode::Kind::Text:
       // Raw-text content is static and checked by the template not to close its element.
@@ -92,16 +119,16 @@ void write_node(std::string& out, const TemplateNode& node, const Frame& frame, 
 
 }  // namespace
 
-void append_escaped_text(std::string& out, std::string_view text) {
+void append_escaped_text(text::SecretString& out, std::string_view text) {
   append_escaped(out, text, false);
 }
 
-void append_escaped_attribute(std::string& out, std::string_view value) {
+void append_escaped_attribute(text::SecretString& out, std::string_view value) {
   append_escaped(out, value, true);
 }
 
-std::string write_html(const ViewTemplate& view, const Frame& frame) {
-  std::string out;
+text::SecretString write_html(const ViewTemplate& view, const Frame& frame) {
+  text::SecretString out;
   for (const TemplateNode& root : view.roots()) write_node(out, root, frame, false);
   return out;
 }

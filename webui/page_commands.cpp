@@ -1,8 +1,10 @@
 #include "webui/page_commands.hpp"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "webui/html_writer.hpp"
+#include "webui/json_string.hpp"
 
 namespace velmora::webui {
 namespace {
@@ -11,15 +13,6 @@ using nlohmann::json;
 
 std::string dump(const json& value) {
   return value.dump(-1, ' ', true, json::error_handler_t::replace);
-}
-
-std::string call(const char* function, const json& payload) {
-  std::string out = "window.velmora.";
-  out += function;
-  out += '(';
-  out += dump(payload);
-  out += ");";
-  return out;
 }
 
 const char* kind_name(AttrKind kind) {
@@ -47,33 +40,58 @@ SlotPlaces slot_places(const ViewTemplate& view) {
   return {dump(attrs), dump(texts)};
 }
 
-std::string mount_script(const ViewTemplate& view, const Frame& frame, const SlotPlaces& places) {
+text::SecretString mount_script(const ViewTemplate& view, const Frame& frame,
+                                const SlotPlaces& places) {
   // The payload {"attrs":...,"html":...,"texts":...} in the order the library writes an object's
   // keys; only the HTML is new for each mount.
-  std::string out = "window.velmora.mount({\"attrs\":";
+  text::SecretString out = "window.velmora.mount({\"attrs\":";
   out += places.attrs;
   out += ",\"html\":";
-  out += dump(write_html(view, frame));
+  append_json_string(out, write_html(view, frame));
   out += ",\"texts\":";
   out += places.texts;
   out += "});";
   return out;
 }
 
-std::string patch_script(const Patches& patches, std::uint64_t seq) {
-  json attrs = json::array();
+text::SecretString patch_script(const Patches& patches, std::uint64_t seq) {
+  // {"attrs":[[slot,value]...],"seq":n,"texts":[[slot,text]...]}, keys in the library's order.
+  text::SecretString out = "window.velmora.patch({\"attrs\":[";
+  bool first = true;
   for (const Patches::Attr& p : patches.attrs) {
-    if (const auto* s = std::get_if<std::string>(p.value)) {
-      attrs.push_back({p.slot, *s});
-    } else if (const auto* f = std::get_if<bool>(p.value)) {
-      attrs.push_back({p.slot, *f});
+    const auto* s = std::get_if<text::SecretString>(p.value);
+    const auto* f = std::get_if<bool>(p.value);
+    if (s == nullptr && f == nullptr) continue;
+    if (!first) out += ',';
+    first = false;
+    out += '[';
+    out += std::to_string(p.slot);
+    out += ',';
+    if (s != nullptr) {
+      append_json_string(out, *s, p.secret);
+    } else {
+      out += *f ? "true" : "false";
     }
+    out += ']';
   }
-  json texts = json::array();
-  for (const Patches::Text& p : patches.texts) texts.push_back({p.slot, p.text});
-  json payload = {{"attrs", attrs}, {"texts", texts}};
-  if (seq != 0) payload["seq"] = seq;
-  return call("patch", payload);
+  out += ']';
+  if (seq != 0) {
+    out += ",\"seq\":";
+    out += std::to_string(seq);
+  }
+  out += ",\"texts\":[";
+  first = true;
+  for (const Patches::Text& p : patches.texts) {
+    if (!first) out += ',';
+    first = false;
+    out += '[';
+    out += std::to_string(p.slot);
+    out += ',';
+    append_json_string(out, p.text);
+    out += ']';
+  }
+  out += "]});";
+  return out;
 }
 
 }  // namespace velmora::webui

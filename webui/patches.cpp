@@ -5,7 +5,8 @@ namespace {
 
 bool same(const SlotValue& a, const SlotValue& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* s = std::get_if<std::string>(&a)) return *s == std::get<std::string>(b);
+  if (const auto* s = std::get_if<text::SecretString>(&a))
+    return *s == std::get<text::SecretString>(b);
   if (const auto* f = std::get_if<bool>(&a)) return *f == std::get<bool>(b);
   return true;
 }
@@ -20,11 +21,11 @@ Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after) 
     const SlotValue& now = after.attrs[i];
     if (slot.kind == AttrKind::Event || std::holds_alternative<Handler>(now)) continue;
     if (slot.rewritten_every_render() || i >= before.attrs.size() || !same(before.attrs[i], now)) {
-      out.attrs.push_back(Patches::Attr{i, &now});
+      out.attrs.push_back(Patches::Attr{i, &now, slot.secret});
     }
   }
   for (std::size_t i = 0; i < after.texts.size(); ++i) {
-    if (i >= before.texts.size() || before.texts[i] != after.texts[i]) {
+    if (i >= before.texts.size() || !(before.texts[i] == after.texts[i])) {
       out.texts.push_back(Patches::Text{i, after.texts[i]});
     }
   }

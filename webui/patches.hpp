@@ -15,6 +15,7 @@ struct Patches {
   struct Attr {
     std::size_t slot;
     const SlotValue* value;  // a text or a flag, never a handler
+    Secret secret = Secret::No;
   };
   struct Text {
     std::size_t slot;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/secret_string.hpp"
+
 namespace velmora::webui {
 
 // The name under which a WebKit host registers its script message handler; the page script
@@ -19,7 +21,7 @@ struct Reply {
     MountFailed,  // the mount threw in the page
   };
   Kind kind = Kind::None;
-  std::string script;  // JavaScript for the page, for Mount and Patch; may hold a password
+  text::SecretString script;  // JavaScript for the page, for Mount and Patch; may hold a password
 
   bool has_script() const { return kind == Kind::Mount || kind == Kind::Patch; }
 };

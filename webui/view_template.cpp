@@ -39,6 +39,10 @@ AttrSlot property_slot(std::string name, PageChanges changes, std::size_t* numbe
 AttrSlot flag_slot(std::string name, std::size_t* number) {
   return AttrSlot{0, std::move(name), AttrKind::Attribute, PageChanges::No, number};
 }
+AttrSlot secret(AttrSlot slot) {
+  slot.secret = Secret::Yes;
+  return slot;
+}
 AttrSlot on_input(std::size_t* number) {
   return AttrSlot{0, "oninput", AttrKind::Event, PageChanges::No, number};
 }

@@ -23,12 +23,18 @@ struct StaticAttr {
 // the user's typing, so comparing frames says nothing about what the field shows.
 enum class PageChanges : bool { No, Yes };
 
+// Whether a slot's text may be a password. The web view keeps every script it runs in buffers
+// the program cannot wipe, so a secret text goes into the page only as character escapes, never
+// as its own bytes.
+enum class Secret : bool { No, Yes };
+
 struct AttrSlot {
   std::size_t slot = 0;  // handed out by the template, in document order
   std::string name;
   AttrKind kind = AttrKind::Attribute;
   PageChanges page_changes = PageChanges::No;
   std::size_t* number = nullptr;  // where the template writes `slot`, if the view keeps it
+  Secret secret = Secret::No;
 
   // What the page may have changed is written every time; the rest only when it differs.
   bool rewritten_every_render() const { return page_changes == PageChanges::Yes; }
@@ -59,6 +65,8 @@ StaticAttr attr(std::string name, std::string value);
 AttrSlot property_slot(std::string name, PageChanges changes, std::size_t* number = nullptr);
 // An HTML attribute: a text value is set, a flag makes it present or absent.
 AttrSlot flag_slot(std::string name, std::size_t* number = nullptr);
+// The same slot, its text written only as escapes.
+AttrSlot secret(AttrSlot slot);
 AttrSlot on_input(std::size_t* number = nullptr);
 AttrSlot on_click(std::size_t* number = nullptr);
 

@@ -15,7 +15,7 @@ json mount_payload() {
   const auto session = ui::make_main_session([](std::string_view) { return true; });
   const webui::Reply reply = session->on_message(R"({"kind":"ready"})");
   if (reply.kind != webui::Reply::Kind::Mount) return nullptr;
-  const std::string& script = reply.script;
+  const std::string script(reply.script.view());
   const std::string_view prefix = "window.velmora.mount(";
   const std::string_view suffix = ");";
   if (!script.starts_with(prefix) || !script.ends_with(suffix)) return nullptr;

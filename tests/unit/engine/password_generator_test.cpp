@@ -21,7 +21,7 @@ GeneratorSettings basic(std::uint64_t length, bool exclude = true) {
 }
 
 std::u32string password_of(const GenerateResult& result) {
-  const auto* p = std::get_if<std::string>(&result);
+  const auto* p = std::get_if<text::SecretString>(&result);
   if (p == nullptr) {
     ADD_FAILURE() << "expected a password, got " << status_text(std::get<GenerateError>(result));
     return {};
@@ -83,8 +83,8 @@ TEST(PreparedGenerator, FailsAndDrawsExactlyAsGeneratePassword) {
         break;
       }
       ASSERT_TRUE(std::holds_alternative<PreparedGenerator>(prepared));
-      EXPECT_EQ(std::get<PreparedGenerator>(prepared).generate(many),
-                std::get<std::string>(expected));
+      EXPECT_EQ(std::get<PreparedGenerator>(prepared).generate(many).view(),
+                std::get<text::SecretString>(expected).view());
     }
   }
 }
@@ -167,7 +167,7 @@ TEST(GeneratePassword, PoolOnlyCharactersAndLimits) {
   const auto emoji_result = generate_password({.length = 512, .use_emoji = true}, random);
   const auto emoji = password_of(emoji_result);
   ASSERT_EQ(emoji.size(), 512u);
-  const auto& bytes = std::get<std::string>(emoji_result);
+  const auto& bytes = std::get<text::SecretString>(emoji_result);
   EXPECT_GE(bytes.size(), 512u * 3);
   EXPECT_LE(bytes.size(), 512u * 4);
   const auto emoji_pool = build_pool({.use_emoji = true});

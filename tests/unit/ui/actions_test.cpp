@@ -121,7 +121,7 @@ TEST_F(Actions, CustomInputIsStoredExactly) {
 
 TEST_F(Actions, GenerateShowsAndCopiesTheSamePassword) {
   on_generate_and_copy(state, copy);
-  const std::string password = state.password.get();
+  const std::string password(state.password.get().view());
   const std::u32string chars = text::decode_utf8(password);
   ASSERT_EQ(chars.size(), 16u);
   EXPECT_NE(std::u32string_view(U"347").find(chars[0]), std::u32string_view::npos);
@@ -132,19 +132,19 @@ TEST_F(Actions, GenerateShowsAndCopiesTheSamePassword) {
 
 TEST_F(Actions, GenerateErrorsLeaveThePasswordAndClipboardAlone) {
   on_generate_and_copy(state, copy);
-  const std::string before = state.password.get();
+  const std::string before(state.password.get().view());
   copied.clear();
 
   state.length.set(3);
   on_generate_and_copy(state, copy);
   EXPECT_EQ(state.status.get(), "Increase length to at least 4 to include all selected sets.");
-  EXPECT_EQ(state.password.get(), before);
+  EXPECT_EQ(state.password.get().view(), before);
 
   turn_off_every_set();
   on_generate_and_copy(state, copy);
   EXPECT_EQ(state.status.get(),
             "Character pool is empty \u2014 enable at least one set or add custom characters.");
-  EXPECT_EQ(state.password.get(), before);
+  EXPECT_EQ(state.password.get().view(), before);
   EXPECT_TRUE(copied.empty());
 }
 
@@ -175,9 +175,9 @@ TEST_F(Actions, CopyWithoutAPasswordDoesNothing) {
 
 TEST_F(Actions, ClearEmptiesThePasswordButNotTheClipboard) {
   on_generate_and_copy(state, copy);
-  const std::string password = state.password.get();
+  const std::string password(state.password.get().view());
   on_clear(state.password, state.status);
-  EXPECT_EQ(state.password.get(), "");
+  EXPECT_EQ(state.password.get().view(), "");
   EXPECT_EQ(state.status.get(), "Cleared");
   EXPECT_EQ(copied, std::vector<std::string>{password});
 
@@ -199,7 +199,7 @@ TEST(AppState, StartValuesAndSettingsSnapshot) {
   expected.exclude_ambiguous = true;
   EXPECT_EQ(read_settings(state), expected);
   EXPECT_EQ(engine::default_settings(), expected);
-  EXPECT_EQ(state.password.get(), "");
+  EXPECT_EQ(state.password.get().view(), "");
   EXPECT_EQ(state.status.get(), "Ready");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct MainSession : ::testing::Test {
   json send(const json& message) {
     const webui::Reply reply = session->on_message(message.dump());
     if (reply.kind != webui::Reply::Kind::Patch) return nullptr;
-    const std::string& script = reply.script;
+    const std::string script(reply.script.view());
     const std::string prefix = "window.velmora.patch(";
     EXPECT_EQ(script.rfind(prefix, 0), 0u);
     return json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
@@ -73,6 +75,32 @@ TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
                                    set(n.custom.shown, ""), set(n.password, "")})},
             {"texts",
              json::array({set(n.readout, "Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong")})}}));
+}
+
+// The web view keeps the scripts it runs where nobody wipes them: the password is in a patch and
+// in a mount (a reloaded page) only as escapes, which the page reads back as the password.
+TEST_F(MainSession, APasswordReachesThePageOnlyAsEscapes) {
+  const webui::Reply patch =
+      session->on_message(json({{"kind", "click"}, {"slot", n.generate}}).dump());
+  ASSERT_EQ(copied.size(), 1u);
+  const std::string password = copied[0];
+  EXPECT_EQ(patch.script.view().find(password), std::string::npos);
+  const std::string_view script = patch.script.view();
+  const std::string_view prefix = "window.velmora.patch(";
+  const json payload = json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
+  const json& attrs = payload["attrs"];
+  EXPECT_NE(std::find(attrs.begin(), attrs.end(), set(n.password, password)), attrs.end());
+
+  const webui::Reply mount = session->on_message(R"({"kind":"ready"})");
+  ASSERT_EQ(mount.kind, webui::Reply::Kind::Mount);
+  EXPECT_EQ(mount.script.view().find(password), std::string::npos);
+  std::string references;
+  for (const char c : password) {
+    char one[16];
+    std::snprintf(one, sizeof one, "&#x%x;", static_cast<unsigned char>(c));
+    references += one;
+  }
+  EXPECT_NE(mount.script.view().find("value=\\\"" + references + "\\\""), std::string::npos);
 }
 
 TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {

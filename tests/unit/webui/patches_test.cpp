@@ -41,7 +41,7 @@ TEST(Diff, ValueSlotsAreWrittenEveryRenderAndOthersOnlyWhenChanged) {
   const Patches unchanged = diff(form(), before, same);
   ASSERT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{0, 5}));
   EXPECT_TRUE(unchanged.texts.empty());
-  EXPECT_EQ(std::get<std::string>(*unchanged.attrs[0].value), "16");
+  EXPECT_EQ(std::get<text::SecretString>(*unchanged.attrs[0].value).view(), "16");
 
   const Frame after = frame("16", false, "pw", "Done");
   const Patches changed = diff(form(), before, after);

@@ -62,9 +62,9 @@ using Kind = Reply::Kind;
 // The payload of a mount or patch reply; the reply's kind must match the function it calls.
 json payload(const Reply& reply, const std::string& function) {
   const std::string prefix = "window.velmora." + function + "(";
-  EXPECT_EQ(reply.kind, function == "mount" ? Kind::Mount : Kind::Patch) << reply.script;
+  EXPECT_EQ(reply.kind, function == "mount" ? Kind::Mount : Kind::Patch) << reply.script.view();
   if (!reply.has_script()) return nullptr;
-  const std::string& script = reply.script;
+  const std::string script(reply.script.view());
   EXPECT_EQ(script.rfind(prefix, 0), 0u) << script;
   EXPECT_EQ(script.substr(script.size() - 2), ");");
   return json::parse(script.substr(prefix.size(), script.size() - prefix.size() - 2));
@@ -147,7 +147,7 @@ TEST_F(ViewSessionTest, MessagesForNoMatchingHandlerChangeNothing) {
   for (const char* m : ignored) {
     const Reply reply = session->on_message(m);
     EXPECT_EQ(reply.kind, Kind::None) << m;
-    EXPECT_EQ(reply.script, "") << m;
+    EXPECT_EQ(reply.script.view(), "") << m;
   }
   EXPECT_EQ(view->renders, 1);
   // The state is untouched: the next count is 1.
@@ -170,7 +170,7 @@ TEST_F(ViewSessionTest, ScriptsAreAsciiWithInvalidUtf8Replaced) {
   const Reply reply = session->on_message(
       "{\"kind\":\"input\",\"slot\":1,\"value\":\"\xE2\x80\xA8\xF0\x9F\x98\x80\xC0\"}");
   ASSERT_EQ(reply.kind, Kind::Patch);
-  for (char c : reply.script) ASSERT_TRUE(c > 0 && c < 0x7F) << reply.script;
+  for (char c : reply.script) ASSERT_TRUE(c > 0 && c < 0x7F) << reply.script.view();
   EXPECT_EQ(payload(reply, "patch")["attrs"][0][1], "\xE2\x80\xA8\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 

@@ -1,0 +1,59 @@
+#include "platform/secret_memory.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <cstddef>
+#include <memory_resource>
+#include <new>
+
+#include "text/secret_string.hpp"
+
+namespace velmora::platform {
+namespace {
+
+std::size_t whole_pages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Whole pages of their own, locked and left out of core dumps.
+class LockedPages final : public std::pmr::memory_resource {
+  void* do_allocate(std::size_t bytes, std::size_t) override {
+    const std::size_t size = whole_pages(bytes);
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    static_cast<void>(mlock(p, size));  // over RLIMIT_MEMLOCK: swappable, still wiped
+#ifdef MADV_DONTDUMP
+    static_cast<void>(madvise(p, size, MADV_DONTDUMP));
+#endif
+    return p;
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
+    const std::size_t size = whole_pages(bytes);
+    static_cast<void>(munlock(p, size));
+    munmap(p, size);
+  }
+  bool do_is_equal(const memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+
+}  // namespace
+
+void protect_secret_memory() {
+#ifdef __linux__
+  static_cast<void>(prctl(PR_SET_DUMPABLE, 0, 0, 0, 0));
+#endif
+  // Never destroyed: SecretStrings in static storage may outlive any other owner.
+  static auto* pages = new LockedPages();
+  static auto* pool = new std::pmr::synchronized_pool_resource(
+      std::pmr::pool_options{.max_blocks_per_chunk = 64, .largest_required_pool_block = 4096},
+      pages);
+  text::set_secret_memory(pool);
+}
+
+}  // namespace velmora::platform
