@@ -26,15 +26,12 @@ second=$(clipboard)
 check_password "$second" 24
 [ "$second" != "$first" ] || fail "the same password twice"
 
-# Reload keys do nothing: after them, Copy (next to Generate) copies the password shown before.
-keys "$window" F5 ctrl+r ctrl+shift+r
-sleep 1
-printf other >"$SCRATCH/other"
-start_app xclip xclip -quiet -i -selection clipboard "$SCRATCH/other"
-wait_for 5 bash -c '[ "$(xclip -o -selection clipboard)" = other ]' || fail "could not replace the clipboard"
-keys "$window" Tab Return
+# Reload keys do nothing: after them the focus is still on Generate, so Tab and Return press
+# Copy, which copies the password shown before; a reloaded page would have its focus at the top.
+replace_clipboard other
+keys "$window" F5 ctrl+r ctrl+shift+r Tab Return
 wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" = '$second' ]" ||
-  fail "the password was lost after F5 / Ctrl+R (clipboard: $(clipboard))"
+  fail "the focus or the password was lost after F5 / Ctrl+R (clipboard: $(clipboard))"
 
 # Editing keys in the custom field (before Generate and the password field): type, select all,
 # copy. Found by focus order, not by where the layout happens to put it.
@@ -44,33 +41,28 @@ keys "$window" Home ctrl+a ctrl+c
 wait_for 10 bash -c '[ "$(xclip -o -selection clipboard)" = xyz ]' ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
 
-# The menu key in the focused field and right-clicks on the page open nothing over the window.
-menu_changes_nothing() {
-  sleep 0.3
-  screenshot "$window" "$SCRATCH/before.png"
+# The negative checks below compare the window from before a key or click with the window once
+# the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it.
+unchanged_after() {
+  settled_screenshot "$window" "$SCRATCH/before.png"
   "$@"
-  sleep 0.7
-  screenshot "$window" "$SCRATCH/after.png"
+  handled_marker "$window" xyz
+  settled_screenshot "$window" "$SCRATCH/after.png"
   [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] || fail "a menu window opened"
   local difference
   difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
   [ "$difference" = 0 ] || fail "the window changed after $* ($difference pixels)"
 }
-menu_changes_nothing keys "$window" Menu
-menu_changes_nothing keys "$window" shift+F10
-xdotool mousemove --window "$window" 400 500 click 1
-menu_changes_nothing xdotool mousemove --window "$window" 400 500 click 3
+
+# The menu key in the focused field and a right-click on its text open nothing over the window
+# (a right-click elsewhere would move the focus the marker needs; the page refuses every menu
+# alike).
+unchanged_after keys "$window" Menu
+unchanged_after keys "$window" shift+F10
+xdotool mousemove --window "$window" 430 197
+unchanged_after xdotool click 3
 
 # Zoom by keys or Ctrl + wheel leaves the page at its size.
-unchanged_after() {
-  screenshot "$window" "$SCRATCH/before.png"
-  "$@"
-  sleep 0.7
-  screenshot "$window" "$SCRATCH/after.png"
-  local difference
-  difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
-  [ "$difference" = 0 ] || fail "the page changed after $* ($difference pixels)"
-}
 unchanged_after keys "$window" ctrl+plus ctrl+plus
 unchanged_after keys "$window" ctrl+minus
 unchanged_after keys "$window" ctrl+KP_Add

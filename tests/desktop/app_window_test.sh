@@ -24,16 +24,19 @@ screenshot "$window" "$SCRATCH/first.png"
 colours=$(convert "$SCRATCH/first.png" -format '%k' info:)
 [ "$colours" -ge 16 ] || fail "the window was shown empty ($colours colours)"
 
-# A file dropped on the fields or the page changes nothing.
+# A file dropped on the fields or the page changes nothing, seen once a marker has come through
+# after the drops: Ctrl+C in the custom field, its text selected, onto a replaced clipboard.
 echo secret-notes >"$SCRATCH/notes.txt"
-sleep 0.3
-screenshot "$window" "$SCRATCH/before-drop.png"
+xdotool mousemove --window "$window" 600 197 click 1
+keys "$window" x y z ctrl+a
+handled_marker "$window" xyz
+settled_screenshot "$window" "$SCRATCH/before-drop.png"
 for point in "600 197" "100 25" "400 264" "400 500"; do
   # shellcheck disable=SC2086
   "$BIN_DIR/drop-file" "$window" $point "file://$SCRATCH/notes.txt" || fail "the drop at $point did not finish"
 done
-sleep 0.7
-screenshot "$window" "$SCRATCH/after-drop.png"
+handled_marker "$window" xyz
+settled_screenshot "$window" "$SCRATCH/after-drop.png"
 difference=$(pixel_difference "$SCRATCH/before-drop.png" "$SCRATCH/after-drop.png")
 [ "$difference" = 0 ] || fail "a dropped file changed the window ($difference pixels)"
 

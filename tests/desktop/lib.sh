@@ -132,9 +132,48 @@ keys() {
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 
+# replace_clipboard TEXT: another client takes the clipboard with TEXT.
+replace_clipboard() {
+  printf '%s' "$1" >"$SCRATCH/replacement"
+  start_app replacement xclip -quiet -i -selection clipboard "$SCRATCH/replacement"
+  wait_for 5 bash -c "[ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = '$1' ]" ||
+    fail "could not replace the clipboard"
+}
+
+# handled_marker WINDOW TEXT: proof that the window has handled every key and click sent before:
+# Ctrl+C in the focused field, whose selected text is TEXT, onto a replaced clipboard. It changes
+# nothing on screen, so a negative check can compare pictures from before and after it. A menu
+# left open would take the key, and the marker fails.
+MARKERS=0
+handled_marker() {
+  local window=$1 text=$2
+  MARKERS=$((MARKERS + 1))
+  replace_clipboard "marker $MARKERS"
+  keys "$window" ctrl+c
+  wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard 2>/dev/null)\" = '$text' ]" ||
+    fail "the focused field did not copy '$text': keys before the marker were not handled as keys"
+}
+
 window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 screenshot() { import -window "$1" "$2"; }
+
+# settled_screenshot WINDOW FILE: a screenshot once two in a row are equal, so that what a key or
+# a click started has been drawn.
+settled_screenshot() {
+  local window=$1 file=$2 deadline=$((SECONDS + 10))
+  local next="${file%.*}.next.${file##*.}"
+  screenshot "$window" "$file"
+  while :; do
+    screenshot "$window" "$next"
+    if [ "$(pixel_difference "$file" "$next")" = 0 ]; then
+      rm -f "$next"
+      return 0
+    fi
+    mv "$next" "$file"
+    [ "$SECONDS" -lt "$deadline" ] || fail "window $window kept changing"
+  done
+}
 
 # The number of pixels that differ between two pictures.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
