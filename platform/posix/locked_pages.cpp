@@ -1,4 +1,4 @@
-#include "platform/secret_memory.hpp"
+#include "platform/locked_pages.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <memory_resource>
 #include <new>
-
-#include "text/secret_string.hpp"
 
 namespace velmora::platform {
 namespace {
@@ -44,16 +42,15 @@ class LockedPages final : public std::pmr::memory_resource {
 
 }  // namespace
 
-void protect_secret_memory() {
+std::pmr::memory_resource* locked_pages() {
+  static auto* pages = new LockedPages();  // never destroyed: the pool on top lives to the end
+  return pages;
+}
+
+void make_process_undumpable() {
 #ifdef __linux__
   static_cast<void>(prctl(PR_SET_DUMPABLE, 0, 0, 0, 0));
 #endif
-  // Never destroyed: SecretStrings in static storage may outlive any other owner.
-  static auto* pages = new LockedPages();
-  static auto* pool = new std::pmr::synchronized_pool_resource(
-      std::pmr::pool_options{.max_blocks_per_chunk = 64, .largest_required_pool_block = 4096},
-      pages);
-  text::set_secret_memory(pool);
 }
 
 }  // namespace velmora::platform

@@ -1,12 +1,10 @@
-#include "platform/secret_memory.hpp"
+#include "platform/locked_pages.hpp"
 
 #include <windows.h>
 
 #include <cstddef>
 #include <memory_resource>
 #include <new>
-
-#include "text/secret_string.hpp"
 
 namespace velmora::platform {
 namespace {
@@ -28,13 +26,12 @@ class LockedPages final : public std::pmr::memory_resource {
 
 }  // namespace
 
-void protect_secret_memory() {
-  // Never destroyed: SecretStrings in static storage may outlive any other owner.
-  static auto* pages = new LockedPages();
-  static auto* pool = new std::pmr::synchronized_pool_resource(
-      std::pmr::pool_options{.max_blocks_per_chunk = 64, .largest_required_pool_block = 4096},
-      pages);
-  text::set_secret_memory(pool);
+std::pmr::memory_resource* locked_pages() {
+  static auto* pages = new LockedPages();  // never destroyed: the pool on top lives to the end
+  return pages;
 }
+
+// Windows has no per-process switch; its error reporting still writes dumps.
+void make_process_undumpable() {}
 
 }  // namespace velmora::platform
