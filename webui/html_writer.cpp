@@ -1,5 +1,8 @@
 #include "webui/html_writer.hpp"
 
+#include <charconv>
+#include <cstdint>
+
 #include "text/utf8.hpp"
 
 namespace velmora::webui {
@@ -40,19 +43,13 @@ void append_escaped(text::SecretString& out, std::string_view text, bool in_attr
 // Every character as a numeric reference: the page reads the same text, the HTML never holds its
 // bytes.
 void append_character_references(text::SecretString& out, std::string_view text) {
-  static constexpr char HEX[] = "0123456789abcdef";
   for (std::size_t at = 0; at < text.size();) {
     const text::DecodedCharacter d = text::decode_utf8_at(text, at);
     at += d.size;
-    const char32_t c = d.value;
+    char hex[8];
+    const auto written = std::to_chars(hex, hex + sizeof hex, std::uint32_t{d.value}, 16);
     out += "&#x";
-    bool started = false;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-      const unsigned digit = (c >> shift) & 0xF;
-      if (digit == 0 && !started && shift > 0) continue;
-      started = true;
-      out += HEX[digit];
-    }
+    out += std::string_view(hex, static_cast<std::size_t>(written.ptr - hex));
     out += ';';
   }
 }
