@@ -47,6 +47,7 @@ bench:
 	bench/startup_breakdown.sh
 	bench/keystroke.sh
 	bench/soak.sh
+	bench/secrets.sh
 
 clean:
 	rm -rf build
