@@ -17,7 +17,7 @@ PRESSES=5
 # While shown and on the clipboard: the password cell, the frame that shows it, the clipboard's
 # one buffer, and the X connection's output buffer once a client has read the clipboard (until
 # later requests overwrite it).
-MAX_LIVE_COPIES=${MAX_LIVE_COPIES:-4}
+MAX_LIVE_COPIES=4
 passwords=()
 
 # copies PID TEXT...: how many copies of the texts (UTF-8 and UTF-16) the process holds;
@@ -65,9 +65,7 @@ echo "while shown: $live copies in the UI process; web process: $(web_copies "$l
 
 # Clear (two buttons on), then another client takes the clipboard.
 keys "$window" Tab Tab Return
-printf other >"$SCRATCH/other"
-start_app xclip xclip -quiet -i -selection clipboard "$SCRATCH/other"
-wait_for 5 bash -c '[ "$(xclip -o -selection clipboard)" = other ]' || fail "could not replace the clipboard"
+replace_clipboard other
 none_left() { [ "$(copies "$velmora_PID" "${passwords[@]}")" -eq 0 ]; }
 wait_for 10 none_left ||
   fail "passwords left after Clear: $(where "$velmora_PID" "${passwords[@]}" | head -20)"
