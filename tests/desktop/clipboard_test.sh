@@ -4,15 +4,17 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 
-# copy TEXT: runs the writer in a probe that keeps serving it; sets probe_PID.
+# copy NAME TEXT: runs the writer in a probe that keeps serving it; sets NAME_PID. Each probe
+# has output files of its own, so that a wait never sees an earlier probe's "copied".
 copy() {
-  start_app probe "$BIN_DIR/clipboard-probe" "$1"
-  wait_for 20 grep -q '^copied$' "$SCRATCH/probe.out" ||
-    fail "copy failed: $(cat "$SCRATCH/probe.out" "$SCRATCH/probe.err")"
+  local name=$1
+  start_app "$name" "$BIN_DIR/clipboard-probe" "$2"
+  wait_for 20 grep -q '^copied$' "$SCRATCH/$name.out" ||
+    fail "copy failed: $(cat "$SCRATCH/$name.out" "$SCRATCH/$name.err")"
 }
 
 text=$'Ab9#~ \xc3\xa9\xc3\x9f \xe2\x80\x93 \xf0\x9f\x94\x91 end'  # Latin-1, an en dash, an emoji
-copy "$text"
+copy first "$text"
 [ "$(clipboard)" = "$text" ] || fail "read back $(clipboard | od -c | head -3)"
 [ "$(xclip -o -selection clipboard -t text/plain\;charset=utf-8)" = "$text" ] ||
   fail "text/plain;charset=utf-8 differs"
@@ -25,8 +27,7 @@ done
 [ -z "$(xclip -o -selection primary 2>/dev/null || true)" ] || fail "the primary selection was set"
 
 # A later copy takes the clipboard from another program's ownership.
-first_probe=$probe_PID
-copy "second"
+copy second second
 [ "$(clipboard)" = second ] || fail "a second copy is not served"
-kill -0 "$first_probe" || fail "the first writer ended"
+kill -0 "$first_PID" || fail "the first writer ended"
 echo "clipboard: ok"
