@@ -1,6 +1,7 @@
 // The floor for Velmora's start-up: a bare GTK window with a WebKitGTK view, set up as the
-// program sets up its own (software rendering, one process model), showing a static HTML file
-// from the start, with no session, no scheme, no scripts.
+// program sets up its own (software rendering without the GPU renderer's probing, interpreter
+// only, one process model), showing a static HTML file from the start, with no session, no
+// scheme, no scripts.
 //   velmora-floor-window FILE.html
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: velmora-floor-window FILE.html\n");
     return 2;
   }
+  g_setenv("JSC_useJIT", "0", TRUE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
   gchar* html = nullptr;
   if (!g_file_get_contents(argv[1], &html, nullptr, nullptr)) return 1;
   gtk_init(nullptr, nullptr);

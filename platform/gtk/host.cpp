@@ -485,6 +485,13 @@ int launch(const LaunchConfig& config, std::string_view start_document, webui::S
   // These would make the page inspectable whatever the settings say.
   g_unsetenv("WEBKIT_INSPECTOR_SERVER");
   g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  // The page is small and its work is the host's: the interpreter runs it as fast as a JIT
+  // would, without executable pages to map or compile into, in this process and the web
+  // process, which inherits the setting.
+  g_setenv("JSC_useJIT", "0", TRUE);
+  // The view is painted in software; probing for the GPU buffer-sharing renderer it never uses
+  // delays the web process by about 100 ms and costs this process 4 MiB.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
 
   Host host(config, start_document, session);
   // Desktops link the window to its entry and icon by this name (WM class, Wayland app id).
