@@ -16,8 +16,9 @@ struct Vec {
   double y;
 };
 
+// Nothing here can overflow, so std::hypot's slower care buys nothing.
 double length(Vec v) {
-  return std::hypot(v.x, v.y);
+  return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 double rounded_box(Vec p, Vec centre, Vec half, double radius) {
@@ -45,6 +46,11 @@ double coverage(double distance) {
 using Colour = std::array<double, 4>;  // straight RGBA, 0..1
 
 Colour over(Colour top, Colour bottom) {
+  // Most pixels are wholly inside or outside each shape: skip the divisions there.
+  if (top[3] >= 1) return top;
+  if (top[3] <= 0 && (bottom[3] >= 1 || bottom[3] <= 0)) {
+    return bottom[3] <= 0 ? Colour{0, 0, 0, 0} : bottom;
+  }
   const double a = top[3] + bottom[3] * (1 - top[3]);
   if (a <= 0) return {0, 0, 0, 0};
   Colour out{};
