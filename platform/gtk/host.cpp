@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,11 @@ constexpr char LOG_DOMAIN[] = "host";
 class Host final : public HostSteps {
  public:
   Host(const LaunchConfig& config, std::string_view document, webui::Session& session)
-      : config_(config), core_(*this, session, document, config.bounds) {}
+      : config_(config),
+        core_(*this, session, document, config.bounds),
+        // Drawn beside GTK's start-up, which leaves a processor idle.
+        icon_pixels_(std::async(std::launch::async | std::launch::deferred,
+                                [] { return default_icon_rgba(); })) {}
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -75,6 +80,7 @@ class Host final : public HostSteps {
 
   WebKitWebView* make_web_view();
   GtkWidget* make_standard_menu_bar();
+  void set_icon();
 
   struct Timer {
     Host* host;
@@ -89,10 +95,13 @@ class Host final : public HostSteps {
   GtkWidget* overlay_ = nullptr;
   GtkWidget* cover_ = nullptr;  // the picture of the page, until the page paints
   cairo_surface_t* picture_ = nullptr;
+  gtk::WindowBackground background_;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
   std::array<Timer, 2> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted}};
   bool loop_running_ = false;
+  std::future<std::vector<std::uint8_t>> icon_pixels_;
+  bool icon_set_ = false;
 };
 
 // WebKit gives up with a fatal message when its processes cannot start; no main loop runs then.
@@ -121,8 +130,7 @@ gboolean on_view_event(GtkWidget*, GdkEvent* event, gpointer) {
   return FALSE;
 }
 
-GdkPixbuf* make_icon() {
-  std::vector<std::uint8_t> rgba = default_icon_rgba();
+GdkPixbuf* make_icon(const std::vector<std::uint8_t>& rgba) {
   GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
   GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, DEFAULT_ICON_SIZE,
                                               DEFAULT_ICON_SIZE, DEFAULT_ICON_SIZE * 4);
@@ -186,8 +194,14 @@ bool Host::create_window() {
 
 void Host::load_start_document() {
   webkit_web_view_load_uri(view_, std::string(START_URL).c_str());
-  // Drawn while the web process starts; the window is still hidden.
-  GdkPixbuf* icon = make_icon();
+}
+
+// Done while the web process paints the picture: this process has nothing else to do then,
+// whereas while the web process starts it waits for answers from this one.
+void Host::set_icon() {
+  if (icon_set_) return;
+  icon_set_ = true;
+  GdkPixbuf* icon = make_icon(icon_pixels_.get());
   gtk_window_set_icon(GTK_WINDOW(window_), icon);
   g_object_unref(icon);
 }
@@ -202,20 +216,25 @@ void Host::run_script(webui::Reply::Kind kind, std::string_view script) {
 bool Host::take_picture() {
   webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                pending_, on_snapshot, this);
+  set_icon();
+  background_.prepare(window_);
   return true;
 }
 
 void Host::show() {
+  set_icon();  // before the window maps, where the picture was never asked for
   if (picture_ != nullptr) {
     // GTK resets the background of a window that is not app-paintable whenever its style
     // changes, as a window manager's first messages make it do; the view covers the window.
     gtk_widget_set_app_paintable(window_, TRUE);
-    gtk::set_window_background(window_, picture_);
+    background_.set(window_, picture_);
     cover_ = gtk_drawing_area_new();
     g_signal_connect(cover_, "draw", G_CALLBACK(draw_cover), this);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), cover_);
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay_), cover_, TRUE);
     gtk_widget_show(cover_);
+  } else {
+    background_.discard();
   }
   gtk_window_present(GTK_WINDOW(window_));
 }
@@ -229,7 +248,7 @@ void Host::drop_picture() {
     cairo_surface_destroy(picture_);
     picture_ = nullptr;
     if (window_ != nullptr) {
-      gtk::set_window_background(window_, nullptr);
+      background_.clear(window_);
       gtk_widget_set_app_paintable(window_, FALSE);
     }
   }
