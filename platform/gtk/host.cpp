@@ -187,13 +187,13 @@ bool Host::create_window() {
     gtk_container_add(GTK_CONTAINER(window_), overlay_);
     gtk_widget_show_all(overlay_);
   }
-  // The page is laid out at the window's size before the window is shown.
-  gtk_widget_realize(window_);
   return true;
 }
 
 void Host::load_start_document() {
   webkit_web_view_load_uri(view_, std::string(START_URL).c_str());
+  // While the web process starts, and long before the page is laid out: at the window's size.
+  gtk_widget_realize(window_);
 }
 
 // Done while the web process paints the picture: this process has nothing else to do then,
