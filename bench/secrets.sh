@@ -18,22 +18,9 @@ for tool in "$app" "$scan" "$close_request"; do
 done
 [ "$(id -u)" -eq 0 ] || { echo "secrets: reading a non-dumpable process's memory needs root" >&2; exit 1; }
 
-source scripts/lib/xvfb.sh
-source scripts/lib/window.sh
-scratch=$(mktemp -d)
-app_pid="" holder_pid=""
-cleanup() {
-  for pid in $app_pid $holder_pid; do kill "$pid" 2>/dev/null || true; done
-  xvfb_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-xvfb_start 1280x1024
-export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-
-"$app" >/dev/null 2>&1 &
-app_pid=$!
-window=$(wait_for_window "$app_pid" 60) || { echo "secrets: velmora ended without a window" >&2; exit 1; }
+source bench/lib.sh
+bench_display secrets 1280x1024
+bench_start secrets "$app"
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # within SECONDS WHAT COMMAND...: until the command succeeds, or the run ends there.
 within() {
@@ -52,12 +39,11 @@ copies() {
 }
 web_copies() {
   local pid n=0
-  for pid in $(pgrep -P "$app_pid" -f WebKitWebProcess); do n=$((n + $(copies "$pid" "$@"))); done
+  for pid in $(bench_web_process); do n=$((n + $(copies "$pid" "$@"))); done
   echo "$n"
 }
 
-xdotool windowfocus --sync "$window"
-xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab  # to Generate & Copy
+bench_to_generate
 passwords=()
 for _ in 1 2 3 4 5; do
   before=$(clipboard)
@@ -70,16 +56,14 @@ sleep 2  # what the web process lets go of after a patch
 shown=${passwords[-1]}
 earlier=("${passwords[@]:0:4}")
 echo "secrets: copies after 5 presses of Generate & Copy (UI process / web process)"
-echo "  shown password:          $(copies "$app_pid" "$shown") / $(web_copies "$shown")"
-echo "  the four before it:      $(copies "$app_pid" "${earlier[@]}") / $(web_copies "${earlier[@]}")"
+echo "  shown password:          $(copies "$APP_PID" "$shown") / $(web_copies "$shown")"
+echo "  the four before it:      $(copies "$APP_PID" "${earlier[@]}") / $(web_copies "${earlier[@]}")"
 
 xdotool key Tab Tab Return  # Clear
-printf other >"$scratch/other"
-xclip -quiet -i -selection clipboard "$scratch/other" >/dev/null 2>&1 &
-holder_pid=$!
+printf other >"$SCRATCH/other"
+xclip -quiet -i -selection clipboard "$SCRATCH/other" >/dev/null 2>&1 &
+BENCH_PIDS+=($!)
 within 5 "the clipboard could not be taken" bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = other ]'
 sleep 2
-echo "  all five after Clear and the clipboard taken: $(copies "$app_pid" "${passwords[@]}") / $(web_copies "${passwords[@]}")"
-"$close_request" "$window"
-wait "$app_pid" || true
-app_pid=""
+echo "  all five after Clear and the clipboard taken: $(copies "$APP_PID" "${passwords[@]}") / $(web_copies "${passwords[@]}")"
+bench_close "$close_request"

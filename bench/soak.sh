@@ -15,31 +15,14 @@ for tool in "$app" "$close_request"; do
   [ -x "$tool" ] || { echo "soak: build $tool first (make bench)" >&2; exit 1; }
 done
 
-source scripts/lib/xvfb.sh
-source scripts/lib/window.sh
-scratch=$(mktemp -d)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  xvfb_stop
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-xvfb_start 1280x1024
-export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-
-"$app" >/dev/null 2>&1 &
-app_pid=$!
-window=$(wait_for_window "$app_pid" 60) || { echo "soak: velmora ended without a window" >&2; exit 1; }
-web=""
-for child in $(cat /proc/"$app_pid"/task/*/children); do
-  if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then web=$child; fi
-done
+source bench/lib.sh
+bench_display soak 1280x1024
+bench_start soak "$app"
+web=$(bench_web_process | tail -n1)
 [ -n "$web" ] || { echo "soak: no web process" >&2; exit 1; }
 rss() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
-xdotool windowfocus --sync "$window"
-xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab  # to Generate & Copy
+bench_to_generate
 # press N: N presses, then waits until the last one's password is on the clipboard and stays.
 press() {
   local keys=() i last=""
@@ -52,12 +35,10 @@ press() {
 }
 start=$SECONDS
 press 200
-ui_200=$(rss "$app_pid") web_200=$(rss "$web")
+ui_200=$(rss "$APP_PID") web_200=$(rss "$web")
 for ((done_presses = 200; done_presses < presses; done_presses += 200)); do press 200; done
-ui_end=$(rss "$app_pid") web_end=$(rss "$web")
-"$close_request" "$window"
-wait "$app_pid" || true
-app_pid=""
+ui_end=$(rss "$APP_PID") web_end=$(rss "$web")
+bench_close "$close_request"
 
 mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
 echo "soak: $presses presses of Generate & Copy in $((SECONDS - start)) s"
