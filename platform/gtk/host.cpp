@@ -17,6 +17,7 @@
 #include "platform/default_icon.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
+#include "platform/gtk/web_environment.hpp"
 #include "platform/gtk/window_background.hpp"
 #include "platform/host_core.hpp"
 #include "platform/main_window.hpp"
@@ -501,16 +502,7 @@ WebKitWebView* Host::make_web_view() {
 
 int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
   gtk::install_log_sink(exit_on_fatal_message);
-  // These would make the page inspectable whatever the settings say.
-  g_unsetenv("WEBKIT_INSPECTOR_SERVER");
-  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
-  // The page is small and its work is the host's: the interpreter runs it as fast as a JIT
-  // would, without executable pages to map or compile into, in this process and the web
-  // process, which inherits the setting.
-  g_setenv("JSC_useJIT", "0", TRUE);
-  // The view is painted in software; probing for the GPU buffer-sharing renderer it never uses
-  // delays the web process by about 100 ms and costs this process 4 MiB.
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
+  gtk::set_web_environment();
 
   Host host(config, start_document, session);
   // Desktops link the window to its entry and icon by this name (WM class, Wayland app id).

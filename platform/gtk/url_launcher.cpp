@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "platform/gtk/web_environment.hpp"
 #include "platform/launch_config.hpp"
 
 namespace velmora::platform {
 
 void open_in_default_browser(std::string_view url) {
   const std::string address(url);
+  GAppLaunchContext* context = gtk::make_original_environment_context();
   // Fire and forget: a missing browser is not the program's concern, and nothing is logged.
-  g_app_info_launch_default_for_uri_async(address.c_str(), nullptr, nullptr, nullptr, nullptr);
+  g_app_info_launch_default_for_uri_async(address.c_str(), context, nullptr, nullptr, nullptr);
+  g_object_unref(context);
 }
 
 }  // namespace velmora::platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <gio/gio.h>
+
+namespace velmora::platform::gtk {
+
+// Sets, in this process's environment, what WebKit's processes must and must not see (they
+// inherit it): no inspector server, no JIT, no GPU buffer-sharing renderer. Call before WebKit
+// starts; the values the variables had are kept.
+void set_web_environment();
+
+// A launch context for programs this one starts (the default browser), in which those variables
+// are back as they were before set_web_environment: the browser is the user's, not the view's.
+// The caller owns it.
+GAppLaunchContext* make_original_environment_context();
+
+}  // namespace velmora::platform::gtk
