@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <memory_resource>
 #include <string>
@@ -93,6 +94,12 @@ class SecretString {
   void clear() { std::vector<char, WipingAllocator<char>>().swap(bytes_); }
 
   friend bool operator==(const SecretString& a, std::string_view b) { return a.view() == b; }
+  // Two of them would otherwise compare through either one's conversion, which C++20 finds
+  // ambiguous; texts of other types still take the overload above.
+  template <std::same_as<SecretString> Other>
+  friend bool operator==(const SecretString& a, const Other& b) {
+    return a.view() == b.view();
+  }
 
  private:
   std::vector<char, WipingAllocator<char>> bytes_;
