@@ -193,7 +193,8 @@ bool Host::create_window() {
 
 void Host::load_start_document() {
   webkit_web_view_load_uri(view_, std::string(START_URL).c_str());
-  // While the web process starts, and long before the page is laid out: at the window's size.
+  // Realized while the web process starts, long before the page is laid out, which it is then
+  // at the window's size.
   gtk_widget_realize(window_);
 }
 
