@@ -7,7 +7,10 @@ source "$(dirname "$0")/wayland_lib.sh"
 WESTON_PROTOCOL_LOG=1 start_wayland
 output_frames "$SCRATCH/first" 0 "$APP" || fail "no window: $FRAMES_RESULT ($(cat "$SCRATCH/velmora.err"))"
 box=$(window_box "$SCRATCH/first.ppm")
-focus "$WESTON_WINDOW"  # Weston passes the keys on to the window it has focused: Velmora's
+# Weston passes the keys on to the window it has focused. Whether it focuses a new window by
+# itself depends on whether its own X window had the focus when Velmora's mapped, which a loaded
+# machine decides; a click on the title bar focuses it either way.
+activate "$box"
 
 # type_keys KEY...: key presses into the compositor, one at a time.
 type_keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
