@@ -6,7 +6,7 @@
 #                              SCRATCH goes
 #   bench_start NAME PROGRAM   starts PROGRAM on the display and waits for its window: APP_PID
 #                              and WINDOW, or the run ends with NAME's message
-#   bench_web_process          the PID of APP_PID's web process, or nothing
+#   bench_web_process          the PIDs of APP_PID's web processes, or nothing
 #   bench_to_generate          focuses WINDOW and tabs to Generate & Copy
 #   bench_close CLOSE_REQUEST  asks WINDOW to close (with the tools' send-close-request) and
 #                              waits for APP_PID to end
@@ -40,12 +40,7 @@ bench_start() {
   WINDOW=$(wait_for_window "$APP_PID" 60) || { echo "$1: velmora ended without a window" >&2; exit 1; }
 }
 
-bench_web_process() {
-  local child
-  for child in $(cat /proc/"$APP_PID"/task/*/children 2>/dev/null); do
-    if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then echo "$child"; fi
-  done
-}
+bench_web_process() { pgrep -P "$APP_PID" -f WebKitWebProcess; }
 
 bench_to_generate() {
   xdotool windowfocus --sync "$WINDOW"

@@ -18,10 +18,7 @@ ends_without_window crashed 'velmora: the web view could not start' \
 # The web view's process dies after the window was shown: the window goes, status 1.
 start_app late "$BIN_DIR/host-harness"
 wait_window "$late_PID" >/dev/null
-web=""
-for child in $(cat /proc/"$late_PID"/task/*/children 2>/dev/null); do
-  if grep -q WebKitWebProcess "/proc/$child/cmdline" 2>/dev/null; then web=$child; fi
-done
+web=$(pgrep -P "$late_PID" -f WebKitWebProcess | head -n1)
 [ -n "$web" ] || fail "no web process under the host"
 kill -KILL "$web"
 wait_for 30 bash -c "! kill -0 $late_PID 2>/dev/null" || fail "the host outlived its web process"

@@ -2,14 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace velmora::platform::gtk {
 namespace {
-
-const char* original(gchar** environment, const char* name) {
-  return g_environ_getenv(environment, name);
-}
 
 // WebKit's processes get the overrides; the default browser gets what the user had: a value
 // of their own, no value, or a variable this program removes.
@@ -28,11 +22,11 @@ TEST(WebEnvironment, OverridesStayOutOfTheProgramsItStarts) {
   set_web_environment();  // again: what the user had is still known
   GAppLaunchContext* context = make_original_environment_context();
   gchar** environment = g_app_launch_context_get_environment(context);
-  EXPECT_STREQ(original(environment, "JSC_useJIT"), "1");
-  EXPECT_EQ(original(environment, "WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
-  EXPECT_STREQ(original(environment, "WEBKIT_INSPECTOR_SERVER"), "127.0.0.1:9222");
-  EXPECT_EQ(original(environment, "WEBKIT_INSPECTOR_HTTP_SERVER"), nullptr);
-  EXPECT_NE(original(environment, "PATH"), nullptr);  // the rest as it is
+  EXPECT_STREQ(g_environ_getenv(environment, "JSC_useJIT"), "1");
+  EXPECT_EQ(g_environ_getenv(environment, "WEBKIT_DISABLE_DMABUF_RENDERER"), nullptr);
+  EXPECT_STREQ(g_environ_getenv(environment, "WEBKIT_INSPECTOR_SERVER"), "127.0.0.1:9222");
+  EXPECT_EQ(g_environ_getenv(environment, "WEBKIT_INSPECTOR_HTTP_SERVER"), nullptr);
+  EXPECT_NE(g_environ_getenv(environment, "PATH"), nullptr);  // the rest as it is
   g_strfreev(environment);
   g_object_unref(context);
 }
