@@ -27,8 +27,15 @@ void HostCore::start() {
   }
   state_ = HostState::Loading;
   // Armed before the web view starts: its creation may hang as well as the page.
-  steps_.arm(Bound::Ready, bounds_.ready);
+  steps_.arm(Bound::Creation, bounds_.creation);
   steps_.load_start_document();
+}
+
+void HostCore::on_navigating() {
+  if (state_ != HostState::Loading || navigating_) return;
+  navigating_ = true;
+  steps_.disarm(Bound::Creation);
+  steps_.arm(Bound::Ready, bounds_.ready);
 }
 
 void HostCore::on_page_message(std::string_view text) {
@@ -77,7 +84,10 @@ void HostCore::on_picture(bool taken) {
 }
 
 void HostCore::on_bound_passed(Bound bound) {
-  if (bound == Bound::Ready && state_ == HostState::Loading) {
+  if (bound == Bound::Creation && state_ == HostState::Loading && !navigating_) {
+    fail(HostFailure::WebViewCouldNotStart,
+         "the web view was not created in " + seconds(bounds_.creation));
+  } else if (bound == Bound::Ready && state_ == HostState::Loading) {
     fail(HostFailure::StartDocumentNotLoaded, "no ready message in " + seconds(bounds_.ready));
   } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
     show_window("the page reported no painted frame in " + seconds(bounds_.painted));
@@ -101,9 +111,19 @@ void HostCore::on_closed() {
   end(HostState::Closed);
 }
 
+void HostCore::on_session_ending(bool ending) {
+  session_ending_ = ending;
+}
+
 void HostCore::fail(HostFailure failure, std::string_view detail) {
   if (ended()) return;
   const FailureText text = describe_failure(failure, detail);
+  if (session_ending_) {
+    // A message box now would hold up the logoff for a window that is going anyway.
+    steps_.log(LogLevel::Info, "the session is ending: " + text.summary);
+    end(HostState::Closed);
+    return;
+  }
   steps_.log(LogLevel::Error, text.summary);
   state_ = HostState::Failed;
   steps_.tell_user(text);
@@ -131,6 +151,7 @@ void HostCore::show_window(std::string_view why) {
 
 void HostCore::end(HostState final_state) {
   state_ = final_state;
+  steps_.disarm(Bound::Creation);
   steps_.disarm(Bound::Ready);
   steps_.disarm(Bound::Painted);
   steps_.quit();

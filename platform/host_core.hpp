@@ -14,9 +14,12 @@ namespace velmora::platform {
 
 // The waits of a start, each with its plan for when it passes.
 enum class Bound {
-  Ready,    // from loading to the page's "ready": passed, the user is told and the process ends
-  Painted,  // from the mount to the page's painted report: passed, the window is shown anyway;
-            // once shown, the picture that covers the view goes without it
+  Ready,     // from the start document's navigation to the page's "ready": passed, the user is
+             // told and the process ends
+  Painted,   // from the mount to the page's painted report: passed, the window is shown anyway;
+             // once shown, the picture that covers the view goes without it
+  Creation,  // from the window to the start document's navigation, while the web view is
+             // created: passed, the user is told and the process ends
 };
 
 // Where a host stands; states only move forward, and Closed and Failed are final.
@@ -73,6 +76,8 @@ class HostCore {
 
   // Creates the window hidden and loads the start document.
   void start();
+  // The web view exists and the start document's navigation has begun.
+  void on_navigating();
 
   // One message text from the page.
   void on_page_message(std::string_view text);
@@ -87,6 +92,9 @@ class HostCore {
   void on_web_process_gone(std::string_view detail = {});
   // The user closed the window, in whatever state it was.
   void on_closed();
+  // The user's session is ending (logoff, shutdown), or no longer: its end takes the web view's
+  // processes first, and a failure then is no news to the user.
+  void on_session_ending(bool ending);
   // Anything else that ends the start or the window.
   void fail(HostFailure failure, std::string_view detail = {});
 
@@ -112,6 +120,8 @@ class HostCore {
   HostState state_ = HostState::Starting;
   bool picture_requested_ = false;
   bool painted_ = false;
+  bool navigating_ = false;
+  bool session_ending_ = false;
 };
 
 }  // namespace velmora::platform

@@ -25,6 +25,9 @@ Text text_of(HostFailure failure) {
               "https://developer.microsoft.com/microsoft-edge/webview2/ and start Velmora again."};
     case HostFailure::WebViewCouldNotStart:
       return {"the web view could not start", "Start Velmora again."};
+    case HostFailure::ProfileInUse:
+      return {"the web view's profile folder is in use by another program",
+              "Close the other Velmora windows, wait a moment and start Velmora again."};
     case HostFailure::StartDocumentNotLoaded:
       return {"the main view could not be loaded", "Start Velmora again."};
     case HostFailure::MainViewNotRendered:

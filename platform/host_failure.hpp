@@ -12,6 +12,7 @@ enum class HostFailure {
   NoRuntime,               // no web-view runtime to be found
   RuntimeTooOld,           // a runtime without what the program needs
   WebViewCouldNotStart,    // the runtime was found but its web view did not come up
+  ProfileInUse,            // another browser process holds the web view's profile folder
   StartDocumentNotLoaded,  // the start document failed to load, or never reported ready
   MainViewNotRendered,     // the first render threw in the page
   WebProcessStopped,       // the web view's process went away

@@ -27,9 +27,14 @@ void open_in_default_browser(std::string_view url);
 
 // How long a start waits for the page before its plan B.
 struct StartBounds {
-  // From loading to "ready": 0.6-2.4 s seen here on the GTK host from a fresh profile, with and
-  // without two busy loops and other builds running; a WebView2 runtime that creates its
-  // profile first takes seconds more. Eight times the slowest, and short of a user giving up.
+  // From the window to the start document's navigation, while the web view is created: well
+  // under a second here, but a WebView2 runtime that creates its profile on a first start is
+  // reported at 10-22 s, more on a slow disk. A slow first start is not a failure: three times
+  // the slowest report.
+  std::chrono::milliseconds creation{60000};
+  // From the navigation to "ready": 0.6-2.4 s seen here on the GTK host from a fresh profile,
+  // with and without two busy loops and other builds running. Eight times the slowest, and short
+  // of a user giving up.
   std::chrono::milliseconds ready{20000};
   // From the mount to the window shown (0.06-0.54 s) and to the page's painted report
   // (0.12-0.78 s) seen here, loaded or not; a window shown unpainted for a moment beats none.

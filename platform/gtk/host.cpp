@@ -99,7 +99,8 @@ class Host final : public HostSteps {
   gtk::WindowBackground background_;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
-  std::array<Timer, 2> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted}};
+  std::array<Timer, 3> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
+                               Timer{this, Bound::Creation}};
   bool loop_running_ = false;
   std::future<std::vector<std::uint8_t>> icon_pixels_;
   bool icon_set_ = false;
@@ -193,6 +194,8 @@ bool Host::create_window() {
 
 void Host::load_start_document() {
   webkit_web_view_load_uri(view_, std::string(START_URL).c_str());
+  // The view was made with the window: the page's own wait starts now.
+  core_.on_navigating();
   // Realized while the web process starts, long before the page is laid out, which it is then
   // at the window's size.
   gtk_widget_realize(window_);

@@ -18,7 +18,15 @@ using namespace std::chrono_literals;
 using Kind = webui::Reply::Kind;
 
 const char* bound_name(Bound bound) {
-  return bound == Bound::Ready ? "ready" : "painted";
+  switch (bound) {
+    case Bound::Ready:
+      return "ready";
+    case Bound::Painted:
+      return "painted";
+    case Bound::Creation:
+      return "creation";
+  }
+  return "?";
 }
 
 // Records every step as a word; `picture` says whether this host has a first-frame picture.
@@ -77,7 +85,7 @@ class ScriptedSession final : public webui::Session {
   }
 };
 
-constexpr StartBounds BOUNDS{5000ms, 700ms};
+constexpr StartBounds BOUNDS{.creation = 9000ms, .ready = 5000ms, .painted = 700ms};
 
 struct Fixture {
   explicit Fixture(bool picture) : steps(picture), core(steps, session, "DOC", BOUNDS) {}
@@ -87,16 +95,17 @@ struct Fixture {
 };
 
 // The ways a start can stand when the next event comes.
-enum class Stand { Loading, MountSent, Picturing, Covered, Shown, Closed, Failed };
+enum class Stand { Creating, Loading, MountSent, Picturing, Covered, Shown, Closed, Failed };
 
 const char* stand_name(Stand stand) {
-  constexpr const char* NAMES[] = {"Loading", "MountSent", "Picturing", "Covered",
-                                   "Shown",   "Closed",    "Failed"};
+  constexpr const char* NAMES[] = {"Creating", "Loading", "MountSent", "Picturing",
+                                   "Covered",  "Shown",   "Closed",    "Failed"};
   return NAMES[static_cast<int>(stand)];
 }
 
 void reach(Fixture& f, Stand stand) {
   f.core.start();
+  if (stand != Stand::Creating) f.core.on_navigating();
   if (stand == Stand::Closed) f.core.on_closed();
   if (stand == Stand::Failed) f.core.on_web_process_gone();
   if (stand >= Stand::MountSent && stand <= Stand::Shown) f.core.on_page_message("ready");
@@ -117,7 +126,9 @@ enum class Event {
   Close,
   ProcessGone,
   LoadFailed,
-  MountFailed
+  MountFailed,
+  Navigating,
+  CreationBound,
 };
 
 void apply(HostCore& core, Event event) {
@@ -144,6 +155,10 @@ void apply(HostCore& core, Event event) {
       return core.on_load_failed("refused");
     case Event::MountFailed:
       return core.on_page_message("mount-failed");
+    case Event::Navigating:
+      return core.on_navigating();
+    case Event::CreationBound:
+      return core.on_bound_passed(Bound::Creation);
   }
 }
 
@@ -155,12 +170,26 @@ struct Case {
   std::string told;                // what the user was told, if anything
 };
 
-const std::vector<std::string> FAILS = {"tell", "disarm ready", "disarm painted", "quit"};
-const std::vector<std::string> ENDS = {"disarm ready", "disarm painted", "quit"};
+const std::vector<std::string> FAILS = {"tell", "disarm creation", "disarm ready", "disarm painted",
+                                        "quit"};
+const std::vector<std::string> ENDS = {"disarm creation", "disarm ready", "disarm painted", "quit"};
 const std::vector<std::string> NOTHING = {};
 
 const Case CASES[] = {
+    // Creating: the web view is being created; a first start may take many seconds.
+    {Stand::Creating,
+     Event::Navigating,
+     {"disarm creation", "arm ready 5000"},
+     HostState::Loading,
+     ""},
+    {Stand::Creating, Event::CreationBound, FAILS, HostState::Failed,
+     "the web view could not start: the web view was not created in 9 s"},
+    {Stand::Creating, Event::Close, ENDS, HostState::Closed, ""},
+    {Stand::Creating, Event::ProcessGone, FAILS, HostState::Failed,
+     "the web view's process stopped"},
     // Loading: the page is on its way.
+    {Stand::Loading, Event::Navigating, NOTHING, HostState::Loading, ""},
+    {Stand::Loading, Event::CreationBound, NOTHING, HostState::Loading, ""},
     {Stand::Loading,
      Event::Ready,
      {"disarm ready", "arm painted 700", "mount M"},
@@ -215,6 +244,8 @@ const Case CASES[] = {
     {Stand::Shown, Event::Patch, {"patch P"}, HostState::Shown, ""},
     {Stand::Shown, Event::Painted, {"disarm painted", "uncover"}, HostState::Shown, ""},
     {Stand::Shown, Event::PaintedBound, NOTHING, HostState::Shown, ""},
+    {Stand::Shown, Event::CreationBound, NOTHING, HostState::Shown, ""},
+    {Stand::Shown, Event::Navigating, NOTHING, HostState::Shown, ""},
     {Stand::Shown, Event::Close, ENDS, HostState::Closed, ""},
     {Stand::Shown, Event::ProcessGone, FAILS, HostState::Failed, "the web view's process stopped"},
     {Stand::Shown, Event::MountFailed, FAILS, HostState::Failed,
@@ -256,19 +287,50 @@ TEST(HostCore, EachStateMeetsEachEvent) {
   }
 }
 
-TEST(HostCore, AStartLoadsInAHiddenWindowWithTheReadyBoundArmedFirst) {
+// The web view's creation and the page each have a bound of their own: a first start that
+// creates the profile may take longer than the page is allowed.
+TEST(HostCore, AStartCreatesTheWebViewAndThenWaitsForThePageEachWithItsOwnBound) {
   Fixture f(false);
   f.core.start();
-  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"create", "arm ready 5000", "load"}));
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"create", "arm creation 9000", "load"}));
   EXPECT_EQ(f.core.state(), HostState::Loading);
+  f.core.on_navigating();
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"disarm creation", "arm ready 5000"}));
+  f.core.on_bound_passed(Bound::Ready);
+  EXPECT_EQ(f.steps.told,
+            std::vector<std::string>{"the main view could not be loaded: no ready message in 5 s"});
+}
+
+// From the session's end on, the web view's processes die first; the program goes quietly.
+TEST(HostCore, AFailureWhileTheSessionEndsClosesWithoutAWordAndStatusZero) {
+  for (const Stand stand : {Stand::Loading, Stand::Shown}) {
+    SCOPED_TRACE(stand_name(stand));
+    Fixture f(true);
+    reach(f, stand);
+    f.core.on_session_ending(true);
+    f.core.on_web_process_gone("exited");
+    EXPECT_EQ(f.steps.take(), ENDS);
+    EXPECT_TRUE(f.steps.told.empty());
+    EXPECT_EQ(f.core.state(), HostState::Closed);
+    EXPECT_EQ(f.core.exit_status(), 0);
+    EXPECT_EQ(f.steps.logged.size(), 1u);
+  }
+  // A logoff that another program cancelled: failures are told again.
+  Fixture f(true);
+  reach(f, Stand::Shown);
+  f.core.on_session_ending(true);
+  f.core.on_session_ending(false);
+  f.core.on_web_process_gone();
+  EXPECT_EQ(f.steps.told, std::vector<std::string>{"the web view's process stopped"});
+  EXPECT_EQ(f.core.exit_status(), 1);
 }
 
 TEST(HostCore, AWindowTheSystemRefusesIsAFailureWithoutLoading) {
   Fixture f(false);
   f.steps.window_opens = false;
   f.core.start();
-  EXPECT_EQ(f.steps.take(),
-            (std::vector<std::string>{"create", "tell", "disarm ready", "disarm painted", "quit"}));
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"create", "tell", "disarm creation",
+                                                      "disarm ready", "disarm painted", "quit"}));
   EXPECT_EQ(f.steps.told, std::vector<std::string>{"the window could not be opened"});
   EXPECT_EQ(f.core.exit_status(), 1);
 }
