@@ -55,9 +55,10 @@ class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegis
   BOOL has_authority_ = TRUE;
 };
 
-// One object with two interfaces that do not derive from each other, sharing one count.
+// One object with interfaces that do not derive from each other, sharing one count.
 class EnvironmentOptions final
-    : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions4> {
+    : public ComObject<ICoreWebView2EnvironmentOptions, ICoreWebView2EnvironmentOptions3,
+                       ICoreWebView2EnvironmentOptions4> {
  public:
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
     return get(value, arguments_);
@@ -78,6 +79,16 @@ class EnvironmentOptions final
   }
   HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override {
     single_sign_on_ = allow;
+    return S_OK;
+  }
+
+  // A renderer's crash dump holds what the page showed, the password included: with custom
+  // crash reporting the runtime keeps its dumps in the profile folder and sends none away.
+  HRESULT STDMETHODCALLTYPE get_IsCustomCrashReportingEnabled(BOOL* value) override {
+    return get_flag(value, custom_crash_reporting_);
+  }
+  HRESULT STDMETHODCALLTYPE put_IsCustomCrashReportingEnabled(BOOL value) override {
+    custom_crash_reporting_ = value;
     return S_OK;
   }
 
@@ -113,6 +124,7 @@ class EnvironmentOptions final
   std::optional<std::wstring> language_;
   std::optional<std::wstring> target_version_ = std::wstring(MINIMUM_RUNTIME_VERSION);
   BOOL single_sign_on_ = FALSE;
+  BOOL custom_crash_reporting_ = TRUE;
   ComPtr<ICoreWebView2CustomSchemeRegistration> scheme_ =
       ComPtr<ICoreWebView2CustomSchemeRegistration>::adopt(new SchemeRegistration());
 };

@@ -11,8 +11,9 @@ inline constexpr wchar_t ADDITIONAL_BROWSER_ARGUMENTS[] =
     L"--disable-features=CalculateNativeWinOcclusion";
 
 // The options the environment is created with: the runtime's defaults, the oldest version the
-// program works with as the target, the browser arguments above and the program's scheme, served
-// to no other origin and treated as secure.
+// program works with as the target, the browser arguments above, custom crash reporting (no
+// dump is sent to Microsoft) and the program's scheme, served to no other origin and treated as
+// secure.
 ComPtr<wv2::ICoreWebView2EnvironmentOptions> make_environment_options();
 
 }  // namespace velmora::platform::win32

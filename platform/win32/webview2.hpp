@@ -35,7 +35,6 @@ inline constexpr IID iid_of{};
 struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2SourceChangedEventHandler;
 struct ICoreWebView2HistoryChangedEventHandler;
-struct ICoreWebView2NavigationCompletedEventHandler;
 struct ICoreWebView2ScriptDialogOpeningEventHandler;
 struct ICoreWebView2PermissionRequestedEventHandler;
 struct ICoreWebView2CapturePreviewCompletedHandler;
@@ -56,6 +55,8 @@ struct ICoreWebView2Controller;
 struct ICoreWebView2Settings;
 struct ICoreWebView2NavigationStartingEventHandler;
 struct ICoreWebView2NavigationStartingEventArgs;
+struct ICoreWebView2NavigationCompletedEventHandler;
+struct ICoreWebView2NavigationCompletedEventArgs;
 struct ICoreWebView2NewWindowRequestedEventHandler;
 struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2WebMessageReceivedEventHandler;
@@ -93,6 +94,12 @@ enum COREWEBVIEW2_KEY_EVENT_KIND : INT32 {
   COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP = 1,
   COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN = 2,
   COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP = 3,
+};
+// Why a navigation failed; later runtimes only add values.
+enum COREWEBVIEW2_WEB_ERROR_STATUS : INT32 {
+  COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN = 0,
+  COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED = 14,
+  COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR = 16,
 };
 // Only a parameter type here; its values are never passed.
 enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : INT32 {};
@@ -169,6 +176,10 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
   X(8, put_TargetCompatibleBrowserVersion, LPCWSTR value)       \
   X(9, get_AllowSingleSignOnUsingOSPrimaryAccount, BOOL* allow) \
   X(10, put_AllowSingleSignOnUsingOSPrimaryAccount, BOOL allow)
+
+#define VELMORA_WV2_OPTIONS3(X)                        \
+  X(3, get_IsCustomCrashReportingEnabled, BOOL* value) \
+  X(4, put_IsCustomCrashReportingEnabled, BOOL value)
 
 #define VELMORA_WV2_OPTIONS4(X)                                   \
   X(3, GetCustomSchemeRegistrations, UINT32* count,               \
@@ -354,6 +365,14 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
   X(7, get_Cancel, BOOL* cancel)                                             \
   X(8, put_Cancel, BOOL cancel)
 
+#define VELMORA_WV2_NAVIGATION_COMPLETED_HANDLER(X) \
+  X(3, Invoke, ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args)
+
+#define VELMORA_WV2_NAVIGATION_COMPLETED_ARGS(X)                          \
+  X(3, get_IsSuccess, BOOL* isSuccess)                                    \
+  X(4, get_WebErrorStatus, COREWEBVIEW2_WEB_ERROR_STATUS* webErrorStatus) \
+  X(5, get_NavigationId, UINT64* navigationId)
+
 #define VELMORA_WV2_NEW_WINDOW_HANDLER(X) \
   X(3, Invoke, ICoreWebView2* sender, ICoreWebView2NewWindowRequestedEventArgs* args)
 
@@ -435,6 +454,14 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2EnvironmentOptions, IUnknown, VELMORA_WV2_OPTIONS, 11,
     {0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}})
 VELMORA_WV2_OPTIONS(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+// Derives from IUnknown, not from ICoreWebView2EnvironmentOptions.
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2EnvironmentOptions3Vtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2EnvironmentOptions3, IUnknown, VELMORA_WV2_OPTIONS3, 5,
+    {0x4a5c436e, 0xa9e3, 0x4a2e, {0x89, 0xc3, 0x91, 0x0d, 0x35, 0x13, 0xf5, 0xcc}})
+VELMORA_WV2_OPTIONS3(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 // Derives from IUnknown, not from ICoreWebView2EnvironmentOptions.
@@ -520,6 +547,21 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2NavigationStartingEventArgs, IUnknown, VELMORA_WV2_NAVIGATION_STARTING_ARGS, 9,
     {0x5b495469, 0xe119, 0x438a, {0x9b, 0x18, 0x76, 0x04, 0xf2, 0x5f, 0x2e, 0x49}})
 VELMORA_WV2_NAVIGATION_STARTING_ARGS(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2NavigationCompletedEventHandlerVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2NavigationCompletedEventHandler, IUnknown,
+    VELMORA_WV2_NAVIGATION_COMPLETED_HANDLER, 4,
+    {0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}})
+VELMORA_WV2_NAVIGATION_COMPLETED_HANDLER(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2NavigationCompletedEventArgsVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2NavigationCompletedEventArgs, IUnknown, VELMORA_WV2_NAVIGATION_COMPLETED_ARGS, 6,
+    {0x30d68b7d, 0x20d9, 0x4752, {0xa9, 0xca, 0xec, 0x84, 0x48, 0xfb, 0xb5, 0xc1}})
+VELMORA_WV2_NAVIGATION_COMPLETED_ARGS(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2NewWindowRequestedEventHandlerVtbl

@@ -7,8 +7,10 @@
 #include <array>
 #include <bitset>
 #include <cwchar>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/com.hpp"
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
@@ -54,8 +56,10 @@ bool is_relative(const std::wstring& path) {
   return !drive && !root;
 }
 
-// The runtime folder registered for one channel, when its client DLL is there.
-std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel) {
+// The runtime folder registered for one channel, when its client DLL is there. One too old for
+// the program is named in `too_old` (unless an earlier one was).
+std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel,
+                                              std::wstring* too_old) {
   const std::wstring key = std::wstring(CLIENT_STATE_KEY) + channel;
   // The 32-bit registry view, where the updater keeps its keys.
   HKEY opened = nullptr;
@@ -72,10 +76,15 @@ std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel)
   std::wstring path(folder);  // the spare element terminates a value stored without one
   while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   const std::wstring version = path.substr(path.find_last_of(L"\\/") + 1);
-  // Older runtimes lack custom schemes: such a runtime would start and never show the page.
-  if (!meets_minimum_runtime(version)) return std::nullopt;
   std::wstring dll = with_backslash(path) + CLIENT_DLL;
   if (!is_file(dll)) return std::nullopt;
+  // Older runtimes lack custom schemes: such a runtime would start and never show the page.
+  if (!meets_minimum_runtime(version)) {
+    log(LogLevel::Warning, LOG_DOMAIN,
+        "the installed runtime " + to_utf8(version) + " is too old; skipped");
+    if (too_old != nullptr && too_old->empty()) *too_old = version;
+    return std::nullopt;
+  }
   return dll;
 }
 
@@ -121,6 +130,50 @@ ChannelSet channels_named(const std::wstring& list) {
   return named.any() ? named : ChannelSet().set();
 }
 
+// Hands the runtime's result on, after asking once more when the first creation completed with a
+// failure: a runtime that could not start its browser just then often can a moment later.
+class RetryOnceHandler final
+    : public ComObject<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> {
+ public:
+  RetryOnceHandler(wv2::CreateWebViewEnvironmentInternal create, int runtime_type,
+                   std::wstring user_data, wv2::ICoreWebView2EnvironmentOptions* options,
+                   wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
+      : create_(create),
+        runtime_type_(runtime_type),
+        user_data_(std::move(user_data)),
+        options_(ComPtr<wv2::ICoreWebView2EnvironmentOptions>::share(options)),
+        handler_(ComPtr<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(
+            handler)) {}
+
+  HRESULT start() { return call(); }
+
+  HRESULT STDMETHODCALLTYPE Invoke(HRESULT result,
+                                   wv2::ICoreWebView2Environment* environment) override {
+    if (FAILED(result) && !retried_) {
+      retried_ = true;
+      log_failure(LOG_DOMAIN, "creating the web view environment at the first try", result);
+      const HRESULT again = call();
+      if (SUCCEEDED(again)) return S_OK;
+      result = again;
+      environment = nullptr;
+    }
+    return handler_->Invoke(result, environment);
+  }
+
+ private:
+  HRESULT call() {
+    return create_(true, runtime_type_, user_data_.empty() ? nullptr : user_data_.c_str(),
+                   options_.get(), this);
+  }
+
+  wv2::CreateWebViewEnvironmentInternal create_;
+  int runtime_type_;
+  std::wstring user_data_;
+  ComPtr<wv2::ICoreWebView2EnvironmentOptions> options_;
+  ComPtr<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> handler_;
+  bool retried_ = false;
+};
+
 }  // namespace
 
 std::wstring executable_folder() {
@@ -136,7 +189,8 @@ std::wstring executable_folder() {
   }
 }
 
-std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder) {
+std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder,
+                                                   std::wstring* too_old) {
   if (const std::wstring loader = exe_folder + LOADER_DLL;
       is_file(loader) && usable_loader(loader)) {
     return WebViewRuntime{WebViewRuntime::Kind::Loader, loader};
@@ -165,7 +219,8 @@ std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folde
     const std::size_t channel = least_stable_first ? CHANNELS.size() - 1 - i : i;
     if (!allowed.test(channel)) continue;
     for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-      if (auto dll = registered_client(root, CHANNELS[channel].client_state)) {
+      if (auto dll = registered_client(root, CHANNELS[channel].client_state, too_old)) {
+        if (too_old != nullptr) too_old->clear();
         return WebViewRuntime{WebViewRuntime::Kind::Installed, std::move(*dll)};
       }
     }
@@ -217,11 +272,9 @@ HRESULT create_webview_environment(
       entry(wv2::CREATE_ENVIRONMENT_INTERNAL));
   if (create == nullptr) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   const int runtime_type = runtime.kind == WebViewRuntime::Kind::FixedVersion ? 1 : 0;
-  // Once more after a failure at once, as the loader does.
-  const HRESULT first = create(true, runtime_type, user_data, options, handler);
-  if (SUCCEEDED(first)) return first;
-  log_failure(LOG_DOMAIN, "creating the web view environment at the first try", first);
-  return create(true, runtime_type, user_data, options, handler);
+  const auto retrying = ComPtr<RetryOnceHandler>::adopt(
+      new RetryOnceHandler(create, runtime_type, user_data_folder, options, handler));
+  return retrying->start();
 }
 
 }  // namespace velmora::platform::win32

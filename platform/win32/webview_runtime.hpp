@@ -26,8 +26,10 @@ struct WebViewRuntime {
 // (Stable, Beta, Dev, Canary, Internal; least stable first and limited to some channels as the
 // variables or policies say), machine-wide before per-user, skipping versions older than
 // MINIMUM_RUNTIME_VERSION. The README's table holds the order in which variables and policies
-// decide.
-std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder);
+// decide. When nothing is found and an installed runtime was skipped as too old, `too_old` gets
+// the first such version, so that the user learns what to update.
+std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder,
+                                                   std::wstring* too_old = nullptr);
 
 // The folder of the running executable, with its final backslash.
 std::wstring executable_folder();
@@ -38,8 +40,9 @@ std::wstring executable_folder();
 std::wstring webview_user_data_folder();
 
 // Starts creating the environment with `runtime`; `handler` gets the result. A failure to load or
-// call the runtime is returned here and the handler is never called; an installed or
-// fixed-version runtime that fails at once is called once more first, as the loader does.
+// call the runtime is returned here and the handler is never called. An installed or
+// fixed-version runtime whose creation completes with a failure is asked once more before the
+// handler hears of it, as the loader does; one that fails at once is not.
 HRESULT create_webview_environment(
     const WebViewRuntime& runtime, const std::wstring& user_data_folder,
     wv2::ICoreWebView2EnvironmentOptions* options,
