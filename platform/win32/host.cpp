@@ -41,10 +41,17 @@ constexpr WPARAM END = 1;
 constexpr WPARAM OPEN_EXTERNALLY = 2;
 constexpr UINT_PTR FIRST_TIMER = 1;  // one per bound
 constexpr UINT_PTR RETRY_TIMER = 10;
-// An earlier run's browser process that still holds the profile makes the creation fail with
-// these for a moment after that run was killed.
+constexpr UINT_PTR FOCUS_TIMER = 11;
+// A web view that refuses the focus just after its window appeared may still be settling into
+// it: a few more tries, a moment apart, before the user has to click into the page.
+constexpr UINT FOCUS_RETRY_MS = 100;
+constexpr int FOCUS_TRIES = 5;
+// Another browser process that holds the profile folder, with other options or while it is
+// still shutting down (an earlier run just closed or killed), makes the web view's creation
+// complete with these.
 constexpr HRESULT PROFILE_IN_USE[] = {HRESULT_FROM_WIN32(ERROR_INVALID_STATE),  // 0x8007139F
                                       HRESULT_FROM_WIN32(ERROR_BUSY)};          // 0x800700AA
+// Long enough for a browser process that is shutting down to let the folder go.
 constexpr UINT RETRY_AFTER_MS = 1500;
 // Variables of the user's environment that would open the page to a debugger, and read the
 // password, although developer tools are off; the runtime reads them when it starts.
@@ -59,6 +66,16 @@ bool check(HRESULT result, std::string_view what) {
 
 void wipe(std::wstring& text) {
   text::secure_wipe(text.data(), text.size() * sizeof(wchar_t));
+}
+
+bool profile_in_use(HRESULT result) {
+  return std::find(std::begin(PROFILE_IN_USE), std::end(PROFILE_IN_USE), result) !=
+         std::end(PROFILE_IN_USE);
+}
+
+std::string too_old_detail(const std::wstring& version) {
+  return "version " + to_utf8(version) + " found, " + to_utf8(MINIMUM_RUNTIME_VERSION) +
+         " or later needed";
 }
 
 class Host final : public HostSteps, public WindowListener {
@@ -94,7 +111,12 @@ class Host final : public HostSteps, public WindowListener {
   }
 
   void create_environment() {
-    const auto runtime = find_webview_runtime(executable_folder());
+    std::wstring too_old;
+    const auto runtime = find_webview_runtime(executable_folder(), &too_old);
+    if (!runtime && !too_old.empty()) {
+      core_.fail(HostFailure::RuntimeTooOld, too_old_detail(too_old));
+      return;
+    }
     if (!runtime) {
       core_.fail(HostFailure::NoRuntime);
       return;
@@ -132,6 +154,13 @@ class Host final : public HostSteps, public WindowListener {
   void show() override {
     if (!has_window()) return;
     window_->show();
+    // Started minimized: the view stays hidden, at its size, until the window is restored
+    // (on_resized), instead of being shown into a client area of nothing.
+    if (::IsIconic(window_->handle())) {
+      minimized_ = true;
+      if (controller_) check(controller_->put_IsVisible(FALSE), "hiding the web view");
+      return;
+    }
     // A web view created in a window that was never shown can stay blank and unresponsive once
     // the window appears: tell it again that it is visible, and where.
     if (controller_) {
@@ -142,7 +171,7 @@ class Host final : public HostSteps, public WindowListener {
       check(controller_->put_Bounds(client), "sizing the web view");
       controller_->NotifyParentWindowPositionChanged();
     }
-    on_focused();
+    focus_page(true);
   }
 
   void tell_user(const FailureText& text) override {
@@ -193,9 +222,8 @@ class Host final : public HostSteps, public WindowListener {
   void on_moved() override {
     if (controller_) controller_->NotifyParentWindowPositionChanged();
   }
-  void on_focused() override {
-    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-  }
+  void on_focused() override { focus_page(false); }
+  void on_session_ending(bool ending) override { core_.on_session_ending(ending); }
   // The web view goes with the window, at once; a creation still pending finds the core ended.
   void on_destroying() override {
     release();
@@ -211,12 +239,17 @@ class Host final : public HostSteps, public WindowListener {
     }
   }
   void on_timer(UINT_PTR id) override {
+    if (id == FOCUS_TIMER) {
+      ::KillTimer(window_->handle(), id);
+      if (!core_.ended()) focus_page(true);
+      return;
+    }
     if (id == RETRY_TIMER) {
       ::KillTimer(window_->handle(), id);
       if (!core_.ended()) create_environment();
       return;
     }
-    for (const Bound bound : {Bound::Ready, Bound::Painted}) {
+    for (const Bound bound : {Bound::Ready, Bound::Painted, Bound::Creation}) {
       if (id != timer_id(bound)) continue;
       ::KillTimer(window_->handle(), id);  // once
       core_.on_bound_passed(bound);
@@ -235,24 +268,37 @@ class Host final : public HostSteps, public WindowListener {
   static UINT_PTR timer_id(Bound bound) { return FIRST_TIMER + static_cast<UINT_PTR>(bound); }
   bool has_window() const { return window_ != nullptr && window_->handle() != nullptr; }
 
+  // The keyboard goes to the page. Once shown, a refusal is tried again within a bound: a page
+  // that never takes the focus leaves the keyboard with nothing to type into.
+  void focus_page(bool retry_on_failure) {
+    if (!controller_) return;
+    const HRESULT moved = controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    if (SUCCEEDED(moved)) {
+      focus_tries_ = 0;
+      return;
+    }
+    if (!retry_on_failure || !has_window()) return;
+    if (++focus_tries_ < FOCUS_TRIES) {
+      ::SetTimer(window_->handle(), FOCUS_TIMER, FOCUS_RETRY_MS, nullptr);
+    } else {
+      log_failure(LOG_DOMAIN, "giving the page the keyboard focus", moved);
+      focus_tries_ = 0;
+    }
+  }
+
   void show_message() {
     const std::wstring title = to_utf16(config_.window.title);
+    // Owned by the window the user sees, so that it opens in front of it; a hidden or minimized
+    // owner would hide the box with it.
+    const HWND window = has_window() ? window_->handle() : nullptr;
     const HWND owner =
-        core_.state() == HostState::Shown && has_window() ? window_->handle() : nullptr;
+        window != nullptr && ::IsWindowVisible(window) && !::IsIconic(window) ? window : nullptr;
     ::MessageBoxW(owner, message_->c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     message_.reset();
   }
 
   void on_environment_created(HRESULT result, ICoreWebView2Environment* environment) {
     if (core_.ended()) return;
-    if (!retried_ && std::find(std::begin(PROFILE_IN_USE), std::end(PROFILE_IN_USE), result) !=
-                         std::end(PROFILE_IN_USE)) {
-      check(result, "creating the web view environment");
-      log(platform::LogLevel::Warning, "the web view's profile is in use; trying once more");
-      retried_ = true;
-      ::SetTimer(window_->handle(), RETRY_TIMER, RETRY_AFTER_MS, nullptr);
-      return;
-    }
     if (!check(result, "creating the web view environment") || environment == nullptr) {
       // The loader's answer when it finds no runtime.
       core_.fail(result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
@@ -267,9 +313,7 @@ class Host final : public HostSteps, public WindowListener {
     const std::wstring version = take_task_memory(raw_version);
     if (SUCCEEDED(got_version) && parse_runtime_version(version) &&
         !meets_minimum_runtime(version)) {
-      core_.fail(HostFailure::RuntimeTooOld, "version " + to_utf8(version) + " found, " +
-                                                 to_utf8(MINIMUM_RUNTIME_VERSION) +
-                                                 " or later needed");
+      core_.fail(HostFailure::RuntimeTooOld, too_old_detail(version));
       return;
     }
     if (FAILED(got_version) || !parse_runtime_version(version)) {
@@ -296,6 +340,20 @@ class Host final : public HostSteps, public WindowListener {
   void on_controller_created(HRESULT result, ICoreWebView2Controller* controller) {
     if (core_.ended()) {
       if (controller != nullptr) controller->Close();  // came after the window went
+      return;
+    }
+    if (profile_in_use(result)) {
+      check(result, "creating the web view");
+      if (retried_) {
+        core_.fail(HostFailure::ProfileInUse);
+        return;
+      }
+      // The environment goes too: the one that found the folder busy may be of the browser
+      // process that is going away.
+      log(platform::LogLevel::Warning, "the web view's profile folder is in use; trying once more");
+      retried_ = true;
+      environment_.reset();
+      ::SetTimer(window_->handle(), RETRY_TIMER, RETRY_AFTER_MS, nullptr);
       return;
     }
     if (!check(result, "creating the web view") || controller == nullptr) {
@@ -339,6 +397,8 @@ class Host final : public HostSteps, public WindowListener {
     } else if (!check(web_view_->Navigate(to_utf16(START_URL).c_str()),
                       "loading the start document")) {
       core_.fail(HostFailure::StartDocumentNotLoaded);
+    } else {
+      core_.on_navigating();
     }
   }
 
@@ -396,6 +456,12 @@ class Host final : public HostSteps, public WindowListener {
                          .get(),
                      &token),
                  "watching navigations") &&
+           check(web_view_->add_NavigationCompleted(
+                     handler<ICoreWebView2NavigationCompletedEventHandler>(
+                         &Host::on_navigation_completed)
+                         .get(),
+                     &token),
+                 "watching navigations") &&
            check(web_view_->add_NewWindowRequested(
                      handler<ICoreWebView2NewWindowRequestedEventHandler>(
                          &Host::on_new_window_requested)
@@ -441,6 +507,18 @@ class Host final : public HostSteps, public WindowListener {
     const std::string uri = to_utf8(take_task_memory(raw));
     if (SUCCEEDED(got) && core_.allow_navigation(uri, false)) return;
     check(args.put_Cancel(TRUE), "refusing a navigation");
+  }
+
+  // The start document that failed to load is told at once rather than when the page's bound
+  // passes; a navigation the host refused completes as cancelled and is no failure.
+  void on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs& args) {
+    BOOL success = TRUE;
+    COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    if (FAILED(args.get_IsSuccess(&success)) || success != FALSE) return;
+    if (FAILED(args.get_WebErrorStatus(&status))) status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    if (status == COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED) return;
+    core_.on_load_failed("the web view reported error status " +
+                         std::to_string(static_cast<int>(status)));
   }
 
   void on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs& args) {
@@ -515,6 +593,7 @@ class Host final : public HostSteps, public WindowListener {
   std::vector<std::string> external_;
   bool retried_ = false;
   bool minimized_ = false;
+  int focus_tries_ = 0;
 };
 
 // COM as a single-threaded apartment with OLE (drag and drop) on this thread, for a scope.

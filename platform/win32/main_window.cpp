@@ -161,10 +161,19 @@ bool set_dark_frame(HWND window, bool dark, SetWindowAttribute set_attribute) {
              set_attribute(window, USE_IMMERSIVE_DARK_MODE_BEFORE_20H1, &value, sizeof value));
 }
 
+bool high_contrast_on(SystemParameters system_parameters) {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  return system_parameters(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 void MainWindow::apply_theme() {
   static const auto set_attribute =
       find_system_function<SetWindowAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
-  if (!set_dark_frame(window_, system_uses_dark_theme(), set_attribute)) return;
+  // A dark frame over a high-contrast theme would hide the colours the user chose to see.
+  const bool dark = system_uses_dark_theme() && !high_contrast_on();
+  if (!set_dark_frame(window_, dark, set_attribute)) return;
   // The frame is drawn anew only when told so.
   ::SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -172,8 +181,16 @@ void MainWindow::apply_theme() {
 
 void MainWindow::show() {
   if (window_ == nullptr) return;
-  ::ShowWindow(window_, SW_SHOWNORMAL);
-  ::SetForegroundWindow(window_);
+  // The show command the program was started with, as a shortcut set to "Run: minimized" gives
+  // it (what WinMain's nCmdShow holds); Windows would put it in place of the first ShowWindow's
+  // anyway, wine does not. "Hidden" would leave a program nobody can reach.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  ::GetStartupInfoW(&startup);
+  const bool given =
+      (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 && startup.wShowWindow != SW_HIDE;
+  ::ShowWindow(window_, given ? startup.wShowWindow : SW_SHOWNORMAL);
+  if (!::IsIconic(window_)) ::SetForegroundWindow(window_);
 }
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -225,13 +242,22 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_QUERYENDSESSION:
+      // Nothing to save: the session may end, and its end takes the web view's processes first.
+      if (listener != nullptr) listener->on_session_ending(true);
+      return TRUE;
     case WM_ENDSESSION:
       // Logging off or shutting down: the window goes as if closed, and the process with 0.
-      if (wparam != FALSE) ::DestroyWindow(window);
+      if (wparam != FALSE) {
+        ::DestroyWindow(window);
+      } else if (listener != nullptr) {
+        listener->on_session_ending(false);  // another program cancelled it
+      }
       return 0;
     case WM_SETTINGCHANGE:
-      if (self != nullptr && lparam != 0 &&
-          std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
+      if (self != nullptr && (wparam == SPI_SETHIGHCONTRAST ||
+                              (lparam != 0 && std::wstring_view(reinterpret_cast<const wchar_t*>(
+                                                  lparam)) == L"ImmersiveColorSet"))) {
         self->apply_theme();
       }
       break;

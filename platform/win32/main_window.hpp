@@ -20,6 +20,12 @@ UINT primary_monitor_dpi();
 // True when the user's apps use the dark theme (Settings, Personalisation, Colours).
 bool system_uses_dark_theme();
 
+// SystemParametersInfoW.
+using SystemParameters = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
+
+// True while a high-contrast theme is on, whose frame colours the system draws itself.
+bool high_contrast_on(SystemParameters system_parameters = ::SystemParametersInfoW);
+
 // DwmSetWindowAttribute.
 using SetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
@@ -44,6 +50,8 @@ class WindowListener {
   virtual void on_posted(WPARAM what) = 0;
   // A timer of the window's (SetTimer with the window's handle) went off.
   virtual void on_timer(UINT_PTR id) = 0;
+  // The user's session is about to end (logoff, shutdown), or will not after all.
+  virtual void on_session_ending(bool ending) = 0;
 
  protected:
   ~WindowListener() = default;
@@ -67,7 +75,9 @@ class MainWindow {
   // Null once the window has been destroyed.
   HWND handle() const { return window_; }
 
-  // Shows and activates the window; the host calls it once the first render is in the page.
+  // Shows the window as the program was asked to start (normal, minimized, maximized) and
+  // activates it unless it starts minimized; the host calls it once the first render is in the
+  // page.
   void show();
 
   // Hands `what` to the listener from the message loop, outside whatever runs now.

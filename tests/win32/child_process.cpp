@@ -20,7 +20,8 @@ void close(HANDLE& handle) {
 }  // namespace
 
 std::optional<ChildProcess> ChildProcess::start(std::wstring_view program,
-                                                std::wstring_view arguments) {
+                                                std::wstring_view arguments,
+                                                std::optional<WORD> show) {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE child_input = nullptr;
   HANDLE child_output = nullptr;
@@ -41,6 +42,10 @@ std::optional<ChildProcess> ChildProcess::start(std::wstring_view program,
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
+  if (show) {
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *show;
+  }
   startup.hStdInput = child_input;
   startup.hStdOutput = child_output;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);

@@ -13,7 +13,10 @@ namespace velmora::test {
 // still running.
 class ChildProcess {
  public:
-  static std::optional<ChildProcess> start(std::wstring_view program, std::wstring_view arguments);
+  // `show` is the show command its first window gets, as a shortcut's "Run:" gives it; none by
+  // default.
+  static std::optional<ChildProcess> start(std::wstring_view program, std::wstring_view arguments,
+                                           std::optional<WORD> show = std::nullopt);
 
   DWORD id() const { return ::GetProcessId(process_); }
 

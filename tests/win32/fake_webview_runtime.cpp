@@ -15,9 +15,16 @@
 //   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
 //   key VK [ctrl] [shift] [alt]  a key press the page does not take, with those modifiers held
 // VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail
-// (environment-busy: with the error of a profile still in use, environment-busy-once: only the
-// first time), VELMORA_FAKE_WEBVIEW_VERSION is the runtime's version (130.0.2849.39), and
-// VELMORA_FAKE_WEBVIEW_HOLD=environment|controller holds its completion until "release".
+// (environment-once: only the first environment, with a failure other than "not found"),
+// VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY=once|always completes the web view's creation with the
+// error of a profile folder another browser process holds, as the runtime does,
+// VELMORA_FAKE_WEBVIEW_VERSION is the runtime's version (130.0.2849.39),
+// VELMORA_FAKE_WEBVIEW_HOLD=environment|controller holds its completion until "release", and
+// VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS completes the environment that much later, as a first
+// start that creates the profile does.
+// VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR=N completes the start document's navigation with web
+// error status N instead of success; VELMORA_FAKE_WEBVIEW_MOVE_FOCUS=refuse-twice refuses the
+// first two MoveFocus calls once the window is visible.
 // VELMORA_FAKE_WEBVIEW_PAINT plays the page's frames after the mount: "always" reports the
 // painted frame at once, "visible" only once the window is visible, as a runtime that renders
 // nothing for a hidden window; unset, the test posts the report itself.
@@ -90,10 +97,12 @@ std::string setting(const char* name) {
 constexpr UINT COMMAND = WM_APP + 10;
 constexpr UINT DEFERRED = WM_APP + 11;
 constexpr UINT_PTR WATCH_VISIBLE = 1;
+constexpr UINT_PTR DELAYED = 2;
 HWND messages = nullptr;
 std::deque<std::function<void()>> deferred;
 std::function<void()> held;          // the completion VELMORA_FAKE_WEBVIEW_HOLD holds
 std::function<void()> once_visible;  // what runs once the main window is visible
+std::function<void()> delayed;       // what runs when the DELAYED timer goes off
 HWND parent = nullptr;
 void run_command(const std::string& line);
 
@@ -115,6 +124,11 @@ LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPA
       ::KillTimer(window, WATCH_VISIBLE);
       std::exchange(once_visible, nullptr)();
     }
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == DELAYED) {
+    ::KillTimer(window, DELAYED);
+    if (delayed) std::exchange(delayed, nullptr)();
     return 0;
   }
   if (message == DEFERRED && !deferred.empty()) {
@@ -348,6 +362,26 @@ class NavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEve
   std::wstring uri_;
 };
 
+class CompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
+ public:
+  explicit CompletedArgs(int error) : error_(error) {}
+  HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+    *success = error_ < 0 ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
+    *status = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(error_ < 0 ? 0 : error_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+    *id = 1;
+    return S_OK;
+  }
+
+ private:
+  int error_;  // -1: success
+};
+
 class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
   explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
@@ -417,7 +451,21 @@ class WebView final : public WebViewBase {
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     report("Navigate " + narrow(uri));
+    // The document loads; the page itself posts "ready" when the test says so.
+    const std::string error = setting("VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR");
+    later([this, error] {
+      const int status = error.empty() ? -1 : std::stoi(error);
+      report("NavigationCompleted " +
+             (status < 0 ? std::string("success") : "error=" + std::to_string(status)));
+      auto args = ComPtr<CompletedArgs>::adopt(new CompletedArgs(status));
+      for (const auto& handler : completed_) handler->Invoke(this, args.get());
+    });
     return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE
+  add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                          EventRegistrationToken* token) override {
+    return subscribe("add_NavigationCompleted", completed_, handler, token);
   }
   HRESULT STDMETHODCALLTYPE
   add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
@@ -521,6 +569,7 @@ class WebView final : public WebViewBase {
   std::string describe_settings() { return static_cast<Settings*>(settings_.get())->describe(); }
   void drop_handlers() {
     navigation_.clear();
+    completed_.clear();
     new_window_.clear();
     message_.clear();
     resource_.clear();
@@ -539,6 +588,7 @@ class WebView final : public WebViewBase {
 
   ComPtr<ICoreWebView2Settings> settings_ = ComPtr<ICoreWebView2Settings>::adopt(new Settings());
   Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_;
+  Handlers<ICoreWebView2NavigationCompletedEventHandler> completed_;
   Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
   Handlers<ICoreWebView2WebMessageReceivedEventHandler> message_;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource_;
@@ -626,7 +676,15 @@ class Controller final : public ControllerBase {
     report("key " + std::to_string(key) + " handled=" + std::to_string(args->handled_));
   }
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
-    report("MoveFocus " + std::to_string(static_cast<int>(reason)));
+    // Counted once the window is visible, where the host's calls matter.
+    static int refused = 0;
+    if (parent != nullptr && ::IsWindowVisible(parent) && refused < 2 &&
+        setting("VELMORA_FAKE_WEBVIEW_MOVE_FOCUS") == "refuse-twice") {
+      ++refused;
+      report("MoveFocus-refused " + std::to_string(static_cast<int>(reason)) + window_state());
+      return E_FAIL;
+    }
+    report("MoveFocus " + std::to_string(static_cast<int>(reason)) + window_state());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
@@ -672,9 +730,17 @@ class Environment final : public EnvironmentBase {
     parent = window;
     report("CreateCoreWebView2Controller " + std::to_string(reinterpret_cast<UINT_PTR>(window)));
     auto keep = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
-    complete("controller", [keep] {
+    static int creations = 0;
+    const std::string busy_mode = setting("VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY");
+    const bool busy = busy_mode == "always" || (busy_mode == "once" && ++creations == 1);
+    complete("controller", [keep, busy] {
       if (failing("controller")) {
         keep->Invoke(E_FAIL, nullptr);
+        return;
+      }
+      if (busy) {
+        report("controller-busy");
+        keep->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr);
         return;
       }
       web_view = ComPtr<WebView>::adopt(new WebView());
@@ -708,6 +774,12 @@ void report_options(ICoreWebView2EnvironmentOptions* options) {
   report("options target=" + quoted(version) + " arguments=" + quoted(arguments));
   ::CoTaskMemFree(version);
   ::CoTaskMemFree(arguments);
+  ComPtr<ICoreWebView2EnvironmentOptions3> crashes;
+  options->QueryInterface(IID_ICoreWebView2EnvironmentOptions3,
+                          reinterpret_cast<void**>(crashes.put()));
+  BOOL custom = 2;
+  if (crashes) crashes->get_IsCustomCrashReportingEnabled(&custom);
+  report(crashes ? "crash-reporting custom=" + std::to_string(custom) : "crash-reporting none");
   ComPtr<ICoreWebView2EnvironmentOptions4> schemes;
   options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4,
                           reinterpret_cast<void**>(schemes.put()));
@@ -762,20 +834,28 @@ HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2Environmen
   }
   report("debugging" + (debugging.empty() ? std::string(" none") : debugging));
   static int creations = 0;
-  const bool busy =
-      failing("environment-busy") || (failing("environment-busy-once") && ++creations == 1);
+  const bool fails_once = failing("environment-once") && ++creations == 1;
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
-  complete("environment", [keep, busy] {
+  const auto completion = [keep, fails_once] {
     if (failing("environment")) {
       keep->Invoke(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), nullptr);
       return;
     }
-    if (busy) {
-      keep->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr);
+    if (fails_once) {
+      report("environment-failed");
+      keep->Invoke(E_FAIL, nullptr);
       return;
     }
     keep->Invoke(S_OK, ComPtr<ICoreWebView2Environment>::adopt(new Environment()).get());
-  });
+  };
+  const std::string delay = setting("VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS");
+  if (!delay.empty()) {
+    report("delaying environment " + delay);
+    delayed = completion;
+    ::SetTimer(messages, DELAYED, static_cast<UINT>(std::stoul(delay)), nullptr);
+  } else {
+    complete("environment", completion);
+  }
   return S_OK;
 }
 

@@ -96,8 +96,8 @@ HWND find_window(DWORD id, const wchar_t* class_name) {
 // velmora.exe (or the harness) with the fake, driven line by line.
 class App {
  public:
-  explicit App(const fs::path& program)
-      : process_(test::ChildProcess::start(program.wstring(), L"")) {}
+  explicit App(const fs::path& program, std::optional<WORD> show = std::nullopt)
+      : process_(test::ChildProcess::start(program.wstring(), L"", show)) {}
 
   bool started() const { return process_.has_value(); }
   DWORD id() const { return process_->id(); }
@@ -162,8 +162,9 @@ class App {
     EXPECT_EQ(wait(), 0u);
   }
 
-  // The message box the program shows, its text, and the status once the test closed it.
-  std::wstring close_message_box(DWORD* status) {
+  // The message box the program shows, its text, and the status once the test closed it; and
+  // the window that owns the box.
+  std::wstring close_message_box(DWORD* status, HWND* owner = nullptr) {
     HWND box = nullptr;
     // Found once it has its title: the box sets it after it was created.
     EXPECT_TRUE(wait_until([&] {
@@ -171,6 +172,7 @@ class App {
       return box != nullptr && window_text(box) == L"Velmora";
     }));
     if (box == nullptr) return {};
+    if (owner != nullptr) *owner = ::GetWindow(box, GW_OWNER);
     wchar_t text[1024] = {};
     ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
     EXPECT_TRUE(::PostMessageW(box, WM_COMMAND, IDOK, 0));
@@ -228,6 +230,10 @@ class Host : public ::testing::Test {
   ScopedVariable no_hold_{L"VELMORA_FAKE_WEBVIEW_HOLD", std::nullopt};
   ScopedVariable no_paint_{L"VELMORA_FAKE_WEBVIEW_PAINT", std::nullopt};
   ScopedVariable no_version_{L"VELMORA_FAKE_WEBVIEW_VERSION", std::nullopt};
+  ScopedVariable no_busy_{L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", std::nullopt};
+  ScopedVariable no_delay_{L"VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS", std::nullopt};
+  ScopedVariable no_navigation_error_{L"VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR", std::nullopt};
+  ScopedVariable no_focus_refusal_{L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", std::nullopt};
   test::ScreenDpi dpi_{96};
 };
 
@@ -246,6 +252,8 @@ TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted)
             "options target=\"110.0.1587.40\" "
             "arguments=\"--disable-features=CalculateNativeWinOcclusion\"");
   EXPECT_EQ(find_line(lines, "debugging"), "debugging none");
+  // Crash dumps stay on the machine: they hold what the page showed.
+  EXPECT_EQ(find_line(lines, "crash-reporting "), "crash-reporting custom=1");
   EXPECT_EQ(find_line(lines, "scheme "), "scheme velmora secure=1 authority=1 origins=0");
   EXPECT_EQ(find_line(lines, "AddWebResourceRequestedFilter "),
             "AddWebResourceRequestedFilter velmora://* 0");
@@ -253,8 +261,8 @@ TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted)
   EXPECT_EQ(find_line(lines, "put_IsVisible "), "put_IsVisible 1 window=hidden");
   EXPECT_GE(position(lines, "add_AcceleratorKeyPressed"), 0);
   for (const char* event :
-       {"add_NavigationStarting", "add_NewWindowRequested", "add_WebMessageReceived",
-        "add_WebResourceRequested", "add_ProcessFailed"}) {
+       {"add_NavigationStarting", "add_NavigationCompleted", "add_NewWindowRequested",
+        "add_WebMessageReceived", "add_WebResourceRequested", "add_ProcessFailed"}) {
     EXPECT_GE(position(lines, event), 0) << event;
   }
 
@@ -656,6 +664,33 @@ TEST(FrameTheme, FollowsTheAppsThemeOfTheSystem) {
   ::RegCloseKey(key);
 }
 
+// Wine keeps no high-contrast setting of its own (SPI_SETHIGHCONTRAST fails there), so the
+// system's answer is played here.
+DWORD contrast_flags = 0;
+BOOL contrast_answered = TRUE;
+BOOL WINAPI play_contrast(UINT action, UINT size, PVOID data, UINT) {
+  EXPECT_EQ(action, static_cast<UINT>(SPI_GETHIGHCONTRAST));
+  EXPECT_EQ(size, sizeof(HIGHCONTRASTW));
+  static_cast<HIGHCONTRASTW*>(data)->dwFlags = contrast_flags;
+  return contrast_answered;
+}
+
+TEST(FrameTheme, HighContrastIsToldFromTheSystemsFlags) {
+  const struct {
+    DWORD flags;
+    BOOL answered;
+    bool on;
+  } cases[] = {{HCF_HIGHCONTRASTON | HCF_AVAILABLE, TRUE, true},
+               {HCF_AVAILABLE, TRUE, false},
+               {HCF_HIGHCONTRASTON, FALSE, false}};
+  for (const auto& c : cases) {
+    contrast_flags = c.flags;
+    contrast_answered = c.answered;
+    EXPECT_EQ(high_contrast_on(&play_contrast), c.on) << c.flags << " " << c.answered;
+  }
+  EXPECT_FALSE(high_contrast_on());  // wine's own: off
+}
+
 // Windows 10 20H1 and later take attribute 20; 1809 to 1909 only 19; older ones neither.
 std::vector<DWORD> attributes_asked;
 DWORD attribute_taken = 0;
@@ -742,34 +777,55 @@ TEST_F(HostLookup, ABrokenLoaderBesideVelmoraGivesWayToTheInstalledRuntime) {
   }
 }
 
-// As the loader does: one retry, and a second failure is told.
-TEST_F(HostLookup, ARuntimeThatFailsAtOnceIsTriedOnceMore) {
+// As the loader does: a creation that completes with a failure is asked once more; one that
+// fails at once is told at once.
+TEST_F(HostLookup, ARuntimeWhoseCreationCompletesWithAFailureIsAskedOnceMore) {
   const fs::path folder = scratch("retry");
   const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
   const fs::path program = install_program(folder, false);
   {
-    const ScopedVariable once(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", L"once");
+    const ScopedVariable once(L"VELMORA_FAKE_WEBVIEW_FAIL", L"environment-once");
     App app(program);
     ASSERT_TRUE(app.started());
     const HWND window = app.until_navigation();
     std::string output;
     for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_EQ(count_lines(output, "failed-create "), 1u) << output;
-    EXPECT_LT(position(app.lines(), "failed-create "), position(app.lines(), "create "));
+    EXPECT_EQ(count_lines(output, "create "), 2u) << output;
+    EXPECT_EQ(count_lines(output, "environment-failed"), 1u) << output;
     app.until_shown(window);
     app.close(window);
   }
-  const ScopedVariable always(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", L"always");
-  App app(program);
+  for (const wchar_t* mode : {L"once", L"always"}) {
+    SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
+    const ScopedVariable at_once(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", mode);
+    App app(program);
+    ASSERT_TRUE(app.started());
+    DWORD status = 0;
+    const std::wstring text = app.close_message_box(&status);
+    EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(status, 1u);
+    const std::string output = app.rest();
+    EXPECT_EQ(count_lines(output, "fake: failed-create "), 1u) << output;
+  }
+}
+
+// Found in the registry without a loader beside the program, a runtime too old is named with
+// the version needed, not taken for a missing one.
+TEST_F(HostLookup, AnInstalledRuntimeTooOldIsNamedWithBothVersions) {
+  const fs::path folder = scratch("registry-old");
+  const fs::path runtime = install_runtime(folder / "runtime", L"100.0.1185.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  App app(install_program(folder, false));
   ASSERT_TRUE(app.started());
   DWORD status = 0;
   const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
+  EXPECT_NE(text.find(L"is too old: version 100.0.1185.39 found, 110.0.1587.40 or later needed."),
+            std::wstring::npos)
       << std::string(text.begin(), text.end());
   EXPECT_EQ(status, 1u);
-  const std::string output = app.rest();
-  EXPECT_EQ(count_lines(output, "fake: failed-create "), 2u) << output;
+  EXPECT_EQ(app.rest().find("fake: create "), std::string::npos);
 }
 
 // A runtime older than the one with custom schemes cannot show the page: the user is told which
@@ -906,13 +962,15 @@ TEST_F(Host, BrowserKeysAreSwallowedAndEditingKeysAreNot) {
   app.close(window);
 }
 
-// After an earlier run was killed its browser process may still hold the profile for a moment:
-// one more try after a short wait, and only then "could not start".
-TEST_F(Host, AProfileStillInUseIsTriedOnceMore) {
+// Another browser process that holds the profile folder (another window's with other options,
+// or an earlier run's still shutting down) fails the web view's creation, not the environment's:
+// one more try after a short wait, and then the user learns what to do.
+TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
   {
-    const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_FAIL", L"environment-busy-once");
+    const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
     App app(install_program(scratch("busy-once"), true));
     ASSERT_TRUE(app.started());
+    app.expect("controller-busy");
     const HWND window = app.until_navigation();
     EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
                             [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
@@ -920,16 +978,119 @@ TEST_F(Host, AProfileStillInUseIsTriedOnceMore) {
     app.until_shown(window);
     app.close(window);
   }
-  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_FAIL", L"environment-busy");
+  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
   App app(install_program(scratch("busy"), true));
   ASSERT_TRUE(app.started());
-  app.expect("create ");
-  app.expect("create ");
+  app.expect("controller-busy");
+  app.expect("controller-busy");
   DWORD status = 0;
   const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
+  EXPECT_NE(text.find(L"in use by another program.\n\nClose the other Velmora windows"),
+            std::wstring::npos)
       << std::string(text.begin(), text.end());
   EXPECT_EQ(status, 1u);
+}
+
+// Started from a shortcut set to "Run: minimized": the view stays hidden at its size until the
+// window is restored, never shown into a client area of nothing.
+TEST_F(Host, StartedMinimizedTheViewWaitsForTheRestore) {
+  App app(install_program(scratch("minimized"), true), SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.post({{"kind", "ready"}});
+  app.expect("ExecuteScript \"");
+  const std::size_t before_show = app.mark();
+  app.send(R"(message {"kind":"painted"})");
+  ASSERT_TRUE(wait_until([&] { return ::IsIconic(window) != FALSE; }));
+  app.sync();
+  const auto shown = app.since(before_show);
+  EXPECT_EQ(find_line(shown, "put_Bounds 0 0 0 0"), "");
+  EXPECT_EQ(find_line(shown, "put_IsVisible 1"), "");
+  EXPECT_NE(::GetForegroundWindow(), window);
+
+  const std::size_t before_restore = app.mark();
+  ::ShowWindow(window, SW_RESTORE);
+  app.expect("put_IsVisible 1 window=visible");
+  app.expect("put_Bounds 0 0 800 600 window=visible");
+  app.sync();
+  EXPECT_EQ(find_line(app.since(before_restore), "put_Bounds 0 0 0 0"), "");
+  app.close(window);
+}
+
+// Told from a window the user sees, the box is owned by it, so that it opens in front of it.
+TEST_F(Host, AFailureOnceShownIsToldInABoxOwnedByTheWindow) {
+  App app(install_program(scratch("owned-box"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  app.send("fail 0");  // the browser process is gone
+  DWORD status = 0;
+  HWND owner = nullptr;
+  EXPECT_NE(app.close_message_box(&status, &owner).find(L"The web view's process stopped."),
+            std::wstring::npos);
+  EXPECT_EQ(owner, window);
+  EXPECT_EQ(status, 1u);
+}
+
+// The start document that fails to load is told with the web view's reason at once, not as a
+// page that never reported ready once the bound has passed.
+TEST_F(Host, AStartDocumentThatFailsToLoadIsToldWithTheWebViewsReason) {
+  const ScopedVariable error(L"VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR", L"9");
+  App app(install_program(scratch("load-failed"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("NavigationCompleted error=9");
+  DWORD status = 0;
+  const std::wstring text = app.close_message_box(&status);
+  EXPECT_NE(text.find(L"The main view could not be loaded: the web view reported error status 9."),
+            std::wstring::npos)
+      << std::string(text.begin(), text.end());
+  EXPECT_EQ(status, 1u);
+}
+
+// At logoff and shutdown the system ends the browser processes first: the program goes quietly,
+// with status 0, instead of holding the logoff up with a message box.
+TEST_F(Host, AtTheEndOfTheSessionAFailingWebViewEndsTheProgramQuietly) {
+  App app(install_program(scratch("logoff"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  DWORD_PTR answer = 0;
+  ASSERT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                  SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
+            0);
+  EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  app.send("fail 0");
+  // Gone already, most likely.
+  ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+}
+
+// A first start that creates the profile may take longer than the page is given: the web view's
+// creation has a bound of its own, and the page's starts at the navigation.
+TEST_F(Host, ASlowFirstStartIsNoFailure) {
+  const ScopedVariable slow(L"VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS", L"23000");
+  App app(install_program(scratch("slow-start"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("delaying environment");
+  const HWND window = app.until_navigation();
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  app.until_shown(window);
+  app.close(window);
+}
+
+// A web view that refuses the focus just after its window appeared is asked again, so that the
+// keyboard reaches the page.
+TEST_F(Host, APageThatRefusesTheFocusOnceShownIsAskedAgain) {
+  const ScopedVariable refuse(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", L"refuse-twice");
+  App app(install_program(scratch("focus"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  app.expect("MoveFocus-refused 0 window=visible");
+  app.expect("MoveFocus 0 window=visible");
+  app.close(window);
 }
 
 }  // namespace
