@@ -498,7 +498,13 @@ class Host final : public HostSteps, public WindowListener {
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
     const bool shift = ::GetKeyState(VK_SHIFT) < 0;
     const bool alt = system || ::GetKeyState(VK_MENU) < 0;
-    if (is_browser_key(key, ctrl, shift, alt)) check(args.put_Handled(TRUE), "swallowing a key");
+    const KeyAction action = browser_key_action(key, ctrl, shift, alt);
+    if (action == KeyAction::PassOn) return;
+    check(args.put_Handled(TRUE), "swallowing a key");
+    // Closed from the message loop, as the window's own Alt+F4 would be.
+    if (action == KeyAction::CloseWindow && has_window()) {
+      ::PostMessageW(window_->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
   }
 
   void on_navigation_starting(ICoreWebView2NavigationStartingEventArgs& args) {

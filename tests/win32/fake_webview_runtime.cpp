@@ -13,7 +13,8 @@
 //   dpi DPI L T R B            the window moved to a monitor of DPI, with that suggested rect
 //   ping                       answers "pong" once everything before it has run
 //   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
-//   key VK [ctrl] [shift] [alt]  a key press the page does not take, with those modifiers held
+//   key VK [ctrl] [shift] [alt] [altgr]  a key press the page does not take, with those
+//                              modifiers held ("handled=0": the page gets it)
 // VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail
 // (environment-once: only the first environment, with a failure other than "not found"),
 // VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY=once|always completes the web view's creation with the
@@ -37,6 +38,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -606,7 +608,7 @@ std::string window_state() {
 
 class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
  public:
-  KeyArgs(UINT key, bool system) : key_(key), system_(system) {}
+  KeyArgs(UINT key, bool system, bool menu) : key_(key), system_(system), menu_(menu) {}
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
     *kind = system_ ? COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN
                     : COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN;
@@ -622,7 +624,7 @@ class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventAr
   }
   HRESULT STDMETHODCALLTYPE
   get_PhysicalKeyStatus(COREWEBVIEW2_PHYSICAL_KEY_STATUS* status) override {
-    *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{1, 0, FALSE, system_ ? TRUE : FALSE, FALSE, FALSE};
+    *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{1, 0, FALSE, menu_ ? TRUE : FALSE, FALSE, FALSE};
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
@@ -638,6 +640,15 @@ class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventAr
  private:
   UINT key_;
   bool system_;
+  bool menu_;
+};
+
+// The modifier keys a press holds down.
+struct Modifiers {
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  bool altgr = false;
 };
 
 class Controller final : public ControllerBase {
@@ -660,17 +671,29 @@ class Controller final : public ControllerBase {
     return S_OK;
   }
   // Presses `key` with the modifiers held in this thread's keyboard state, as the runtime raises
-  // the event for a key the page did not take.
-  void press(UINT key, bool ctrl, bool shift, bool alt) {
+  // the event for a key the page did not take. AltGr is held as Windows holds it: a left Ctrl
+  // with the right Alt. The kind is the window message's (KeyEventKind's documentation), and
+  // Windows makes a key with Alt a WM_SYSKEYDOWN only while Ctrl is up: AltGr+key is a
+  // WM_KEYDOWN, which is how its character arrives as WM_CHAR.
+  void press(UINT key, Modifiers modifiers) {
+    const bool ctrl = modifiers.ctrl || modifiers.altgr;
+    const bool alt = modifiers.alt || modifiers.altgr;
     BYTE saved[256] = {};
     ::GetKeyboardState(saved);
     BYTE pressed[256] = {};
     std::copy(std::begin(saved), std::end(saved), std::begin(pressed));
-    pressed[VK_CONTROL] = ctrl ? 0x80 : 0;
-    pressed[VK_SHIFT] = shift ? 0x80 : 0;
-    pressed[VK_MENU] = alt ? 0x80 : 0;
+    const auto down = [](bool is) { return static_cast<BYTE>(is ? 0x80 : 0); };
+    pressed[VK_CONTROL] = down(ctrl);
+    pressed[VK_LCONTROL] = down(ctrl);
+    pressed[VK_RCONTROL] = 0;
+    pressed[VK_SHIFT] = down(modifiers.shift);
+    pressed[VK_LSHIFT] = down(modifiers.shift);
+    pressed[VK_RSHIFT] = 0;
+    pressed[VK_MENU] = down(alt);
+    pressed[VK_LMENU] = down(modifiers.alt);
+    pressed[VK_RMENU] = down(modifiers.altgr);
     ::SetKeyboardState(pressed);
-    auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(key, alt));
+    auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(key, alt && !ctrl, alt));
     for (const auto& handler : keys_) handler->Invoke(this, args.get());
     ::SetKeyboardState(saved);
     report("key " + std::to_string(key) + " handled=" + std::to_string(args->handled_));
@@ -883,11 +906,17 @@ void run_command(const std::string& line) {
   } else if (verb == "fail") {
     web_view->process_fails(std::stoi(narrow(rest)));
   } else if (verb == "key") {
-    const std::string args = narrow(rest);
-    const UINT key = static_cast<UINT>(std::stoul(args));
-    controller->press(key, args.find("ctrl") != std::string::npos,
-                      args.find("shift") != std::string::npos,
-                      args.find("alt") != std::string::npos);
+    std::istringstream words(narrow(rest));
+    UINT key = 0;
+    words >> key;
+    Modifiers modifiers;
+    for (std::string word; words >> word;) {
+      modifiers.ctrl |= word == "ctrl";
+      modifiers.shift |= word == "shift";
+      modifiers.alt |= word == "alt";
+      modifiers.altgr |= word == "altgr";
+    }
+    controller->press(key, modifiers);
   } else if (verb == "dpi") {
     int dpi = 0;
     RECT suggested{};

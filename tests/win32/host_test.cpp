@@ -928,6 +928,9 @@ TEST_F(Host, BrowserKeysAreSwallowedAndEditingKeysAreNot) {
       {'F', "ctrl", true},
       {VK_F3, "", true},
       {'P', "ctrl", true},
+      {VK_F5, "ctrl", true},
+      {VK_F5, "shift", true},
+      {VK_F7, "", true},
       {VK_F12, "", true},
       {'I', "ctrl shift", true},
       {'J', "ctrl shift", true},
@@ -952,6 +955,11 @@ TEST_F(Host, BrowserKeysAreSwallowedAndEditingKeysAreNot) {
       {VK_TAB, "", false},
       {VK_TAB, "shift", false},
       {'R', "", false},
+      // Ctrl+Alt, whether AltGr or the two keys held, is a character on many layouts.
+      {'0', "ctrl alt", false},
+      {'R', "ctrl alt", false},
+      {'I', "ctrl alt shift", false},
+      {VK_F5, "alt", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " " + c.modifiers);
@@ -960,6 +968,45 @@ TEST_F(Host, BrowserKeysAreSwallowedAndEditingKeysAreNot) {
               "key " + std::to_string(c.key) + " handled=" + (c.swallowed ? "1" : "0"));
   }
   app.close(window);
+}
+
+// Windows types AltGr as Ctrl+Alt, and the runtime raises the accelerator event for any key
+// with Ctrl or Alt held: the characters that AltGr types go to the page. '@' on a French
+// keyboard is AltGr+0, the key that is Ctrl+0 (zoom reset) without Alt.
+TEST_F(Host, CharactersTypedWithAltGrReachThePage) {
+  App app(install_program(scratch("altgr"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const struct {
+    UINT key;
+    const char* modifiers;
+    const char* typed;
+  } cases[] = {
+      {'0', "altgr", "@ (French)"},
+      {VK_OEM_PLUS, "altgr", "} (French)"},
+      {'F', "altgr", "[ (Hungarian)"},
+      {'G', "altgr", "] (Hungarian)"},
+      {'C', "altgr shift", "C with an acute accent (Polish)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    app.send("key " + std::to_string(c.key) + " " + c.modifiers);
+    EXPECT_EQ(app.expect("key "), "key " + std::to_string(c.key) + " handled=0");
+  }
+  app.close(window);
+}
+
+// Alt+F4 closes the window even where the runtime keeps the key to itself: status 0.
+TEST_F(Host, AltF4ClosesTheWindowWithStatusZero) {
+  App app(install_program(scratch("alt-f4"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  app.send("key " + std::to_string(VK_F4) + " alt");
+  EXPECT_EQ(app.expect("key "), "key " + std::to_string(VK_F4) + " handled=1");
+  app.expect("Close");
+  EXPECT_EQ(app.wait(), 0u);
 }
 
 // Another browser process that holds the profile folder (another window's with other options,

@@ -10,6 +10,9 @@ constexpr auto CTRL = GDK_CONTROL_MASK;
 constexpr auto SHIFT = GDK_SHIFT_MASK;
 constexpr auto ALT = GDK_MOD1_MASK;
 constexpr auto CTRL_SHIFT = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+constexpr auto CTRL_ALT = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK);
+constexpr auto CTRL_ALT_SHIFT =
+    static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK);
 constexpr auto NUM_LOCK = GDK_MOD2_MASK;
 
 struct Key {
@@ -22,6 +25,10 @@ TEST(KeyFilter, SwallowsTheBrowsersCommands) {
   const Key keys[] = {
       {GDK_KEY_F5, NONE, "F5"},
       {GDK_KEY_F5, CTRL, "Ctrl+F5"},
+      {GDK_KEY_F5, SHIFT, "Shift+F5"},
+      {GDK_KEY_F3, SHIFT, "Shift+F3"},
+      {GDK_KEY_F7, NONE, "F7"},
+      {GDK_KEY_Favorites, NONE, "Favorites"},
       {GDK_KEY_r, CTRL, "Ctrl+R"},
       {GDK_KEY_R, CTRL_SHIFT, "Ctrl+Shift+R"},
       {GDK_KEY_r, static_cast<GdkModifierType>(CTRL | NUM_LOCK), "Ctrl+R with Num Lock"},
@@ -44,6 +51,7 @@ TEST(KeyFilter, SwallowsTheBrowsersCommands) {
       {GDK_KEY_F12, NONE, "F12"},
       {GDK_KEY_I, CTRL_SHIFT, "Ctrl+Shift+I"},
       {GDK_KEY_J, CTRL_SHIFT, "Ctrl+Shift+J"},
+      {GDK_KEY_C, CTRL_SHIFT, "Ctrl+Shift+C"},
   };
   for (const Key& k : keys) EXPECT_TRUE(is_browser_key(k.keyval, k.state)) << k.name;
 }
@@ -74,6 +82,16 @@ TEST(KeyFilter, LeavesEditingMovementAndTypingAlone) {
       {GDK_KEY_plus, SHIFT, "+"},
       {GDK_KEY_i, CTRL, "Ctrl+I"},
       {GDK_KEY_F4, ALT, "Alt+F4"},
+      // With Num Lock off the keypad's 0 is Insert, and Ctrl+Insert copies.
+      {GDK_KEY_KP_Insert, CTRL, "Ctrl+keypad Insert"},
+      {GDK_KEY_F5, ALT, "Alt+F5"},
+      // Ctrl+Alt types characters on many layouts.
+      {GDK_KEY_0, CTRL_ALT, "Ctrl+Alt+0"},
+      {GDK_KEY_plus, CTRL_ALT, "Ctrl+Alt+plus"},
+      {GDK_KEY_f, CTRL_ALT, "Ctrl+Alt+F"},
+      {GDK_KEY_g, CTRL_ALT, "Ctrl+Alt+G"},
+      {GDK_KEY_C, CTRL_ALT_SHIFT, "Ctrl+Alt+Shift+C"},
+      {GDK_KEY_Left, CTRL_ALT, "Ctrl+Alt+Left"},
   };
   for (const Key& k : keys) EXPECT_FALSE(is_browser_key(k.keyval, k.state)) << k.name;
 }
