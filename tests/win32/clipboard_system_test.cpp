@@ -47,6 +47,9 @@ class CountingApi final : public ClipboardApi {
     return real_.set_clipboard_data(format, data);
   }
   BOOL close_clipboard() override { return ++closes, real_.close_clipboard(); }
+  UINT register_clipboard_format(LPCWSTR name) override {
+    return real_.register_clipboard_format(name);
+  }
   HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override {
     return real_.global_alloc(flags, bytes);
   }

@@ -76,6 +76,10 @@ class ScriptedClipboard final : public ClipboardApi {
     calls.push_back("CloseClipboard");
     return succeed("CloseClipboard");
   }
+  UINT register_clipboard_format(LPCWSTR) override {
+    calls.push_back("RegisterClipboardFormatW");
+    return 0;
+  }
 
   HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override {
     char text[64];
