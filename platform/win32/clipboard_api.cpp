@@ -11,6 +11,7 @@ class SystemClipboardApi final : public ClipboardApi {
     return ::SetClipboardData(format, data);
   }
   BOOL close_clipboard() override { return ::CloseClipboard(); }
+  UINT register_clipboard_format(LPCWSTR name) override { return ::RegisterClipboardFormatW(name); }
 
   HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override { return ::GlobalAlloc(flags, bytes); }
   LPVOID global_lock(HGLOBAL block) override { return ::GlobalLock(block); }

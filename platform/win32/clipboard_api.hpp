@@ -14,6 +14,7 @@ class ClipboardApi {
   virtual BOOL empty_clipboard() = 0;
   virtual HANDLE set_clipboard_data(UINT format, HANDLE data) = 0;
   virtual BOOL close_clipboard() = 0;
+  virtual UINT register_clipboard_format(LPCWSTR name) = 0;
 
   virtual HGLOBAL global_alloc(UINT flags, SIZE_T bytes) = 0;
   virtual LPVOID global_lock(HGLOBAL block) = 0;

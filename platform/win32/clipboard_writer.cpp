@@ -8,6 +8,18 @@ namespace {
 constexpr UINT UNICODE_TEXT_FORMAT = 13;  // CF_UNICODETEXT
 constexpr UINT BLOCK_FLAGS = GMEM_MOVEABLE | GMEM_ZEROINIT;
 
+// Windows' clipboard history (Win+V) keeps, and its cloud clipboard sends to the user's other
+// devices, whatever is on the clipboard: every password, in the clear. Data in these registered
+// formats keeps the item out: the first out of both (any data does), the second out of the
+// history and the third off the cloud when each holds a DWORD 0. All three are placed, so
+// whichever a Windows version or a clipboard manager reads is there, each a DWORD 0.
+constexpr LPCWSTR HINT_FORMATS[] = {
+    L"ExcludeClipboardContentFromMonitorProcessing",
+    L"CanIncludeInClipboardHistory",
+    L"CanUploadToCloudClipboard",
+};
+constexpr UINT HINT_BLOCK_FLAGS = GMEM_MOVEABLE;
+
 CopyResult failure(DWORD code) {
   return CopyResult{false, code};
 }
@@ -20,6 +32,23 @@ bool open_with_retry(ClipboardApi& api, DWORD& error) {
     // Another process holds the clipboard: give up the time slice, never wait longer.
     api.sleep(0);
   }
+}
+
+// The clipboard is open. A hint that cannot be placed is skipped and leaves the outcome alone;
+// its block is ours until SetClipboardData takes it.
+void place_hint(ClipboardApi& api, LPCWSTR name) {
+  const UINT format = api.register_clipboard_format(name);
+  if (format == 0) return;
+  const HGLOBAL block = api.global_alloc(HINT_BLOCK_FLAGS, sizeof(DWORD));
+  if (block == nullptr) return;
+  auto* value = static_cast<DWORD*>(api.global_lock(block));
+  if (value == nullptr) {
+    api.global_free(block);
+    return;
+  }
+  *value = 0;
+  api.global_unlock(block);
+  if (api.set_clipboard_data(format, block) == nullptr) api.global_free(block);
 }
 
 // The clipboard is open. On success the block belongs to the system.
@@ -52,6 +81,13 @@ CopyResult write_text(ClipboardApi& api, std::string_view utf8) {
     api.global_free(block);
     return failure(error);
   }
+
+  // The hints follow the text, and only a placed text. No other process can open the clipboard
+  // to read it before it is closed, so their place within the open changes nothing for the
+  // history or the cloud; after the text, the text's own calls stay as they were and the text is
+  // the first format a reader enumerates. Without a text there is nothing to keep out, and no
+  // clipboard is left holding hints alone.
+  for (const LPCWSTR name : HINT_FORMATS) place_hint(api, name);
   return CopyResult{true, 0};
 }
 

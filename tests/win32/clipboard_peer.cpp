@@ -1,5 +1,8 @@
 // A second process on the clipboard for the writer's system tests.
 //   read        writes the Unicode text block's GlobalSize as a decimal line, then its bytes
+//   formats     writes a line for each registered format on the clipboard: its name (as this
+//               process's RegisterClipboardFormatW knows it), its block's GlobalSize and bytes
+//               in hex, e.g. "CanIncludeInClipboardHistory 4 00000000"
 //   hold TEXT   opens the clipboard with a window, places TEXT (ASCII) and keeps the clipboard
 //               open until its stdin ends
 #include <windows.h>
@@ -36,6 +39,43 @@ int read_clipboard() {
   return status;
 }
 
+int list_registered_formats() {
+  if (!::OpenClipboard(nullptr)) return 2;
+  std::string listing;
+  bool complete = true;
+  for (UINT format = ::EnumClipboardFormats(0); format != 0;
+       format = ::EnumClipboardFormats(format)) {
+    WCHAR wide_name[256];
+    const int length = ::GetClipboardFormatNameW(format, wide_name, 256);
+    if (length == 0) continue;  // a standard format
+    std::string name;
+    for (int i = 0; i < length; ++i) name += static_cast<char>(wide_name[i]);
+    // The same name must give the same format in this process too.
+    if (::RegisterClipboardFormatW(wide_name) != format) name += "(unmatched)";
+    listing += name;
+    const HANDLE block = ::GetClipboardData(format);
+    const auto* data =
+        block != nullptr ? static_cast<const unsigned char*>(::GlobalLock(block)) : nullptr;
+    if (data == nullptr) {
+      listing += " no-data\n";
+      complete = false;
+      continue;
+    }
+    const SIZE_T size = ::GlobalSize(block);
+    listing += " " + std::to_string(size) + " ";
+    for (SIZE_T i = 0; i < size; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", data[i]);
+      listing += hex;
+    }
+    listing += "\n";
+    ::GlobalUnlock(block);
+  }
+  ::CloseClipboard();
+  if (!write_out(listing)) return 4;
+  return complete ? 0 : 3;
+}
+
 int hold_clipboard(std::string_view text) {
   // Only an open with a window handle keeps other processes out.
   const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -65,7 +105,8 @@ int hold_clipboard(std::string_view text) {
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "read" && argc == 2) return read_clipboard();
+  if (command == "formats" && argc == 2) return list_registered_formats();
   if (command == "hold" && argc == 3) return hold_clipboard(argv[2]);
-  std::fputs("usage: clipboard_peer read | hold TEXT\n", stderr);
+  std::fputs("usage: clipboard_peer read | formats | hold TEXT\n", stderr);
   return 64;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "child_process.hpp"
@@ -34,6 +36,20 @@ std::optional<ClipboardText> read_in_second_process() {
   return text;
 }
 
+// The registered formats on the clipboard as another process sees them: name -> "SIZE HEX".
+std::optional<std::map<std::string, std::string>> registered_formats_in_second_process() {
+  auto lister = test::ChildProcess::start(PEER, L"formats");
+  if (!lister) return std::nullopt;
+  std::map<std::string, std::string> formats;
+  while (const auto line = lister->read_line()) {
+    const std::size_t space = line->find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    formats[line->substr(0, space)] = line->substr(space + 1);
+  }
+  if (lister->wait(TIMEOUT_MS) != 0u) return std::nullopt;
+  return formats;
+}
+
 // Counts the calls that reach the system.
 class CountingApi final : public ClipboardApi {
  public:
@@ -47,6 +63,9 @@ class CountingApi final : public ClipboardApi {
     return real_.set_clipboard_data(format, data);
   }
   BOOL close_clipboard() override { return ++closes, real_.close_clipboard(); }
+  UINT register_clipboard_format(LPCWSTR name) override {
+    return real_.register_clipboard_format(name);
+  }
   HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override {
     return real_.global_alloc(flags, bytes);
   }
@@ -90,6 +109,34 @@ TEST(SystemClipboard, AnotherProcessReadsBackTheUnicodeText) {
     EXPECT_EQ(seen->global_size, (c.utf16.size() + 1) * 2);
     EXPECT_EQ(seen->units, c.utf16 + u'\0');
   }
+}
+
+// What Windows reads to keep an item out of its clipboard history and its cloud clipboard.
+TEST(SystemClipboard, AnotherProcessFindsTheHistoryAndCloudHintsBesideTheText) {
+  // First a clipboard of text alone, so the hints found are this copy's.
+  auto holder = test::ChildProcess::start(PEER, L"hold without-hints");
+  ASSERT_TRUE(holder.has_value());
+  ASSERT_EQ(holder->read_line(), "holding");
+  holder->close_input();
+  ASSERT_EQ(holder->wait(TIMEOUT_MS), 0u);
+  const auto before = registered_formats_in_second_process();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_FALSE(before->contains("CanIncludeInClipboardHistory"));
+
+  const CopyResult result = platform::copy_to_clipboard("Tr0ub4dor&3");
+  ASSERT_TRUE(result.ok) << result.error_code;
+
+  const auto formats = registered_formats_in_second_process();
+  ASSERT_TRUE(formats.has_value());
+  for (const char* name : {"ExcludeClipboardContentFromMonitorProcessing",
+                           "CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(formats->contains(name));
+    EXPECT_EQ(formats->at(name), "4 00000000");  // a DWORD 0
+  }
+  const auto text = read_in_second_process();
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->units, std::u16string(u"Tr0ub4dor&3") + u'\0');
 }
 
 TEST(SystemClipboard, GivesUpAfterElevenAttemptsWhileAnotherProcessHoldsIt) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -25,8 +26,11 @@ Calls repeat(const Calls& calls, int times) {
   return out;
 }
 
-// Every call is recorded; a call named in `failing` fails and sets its own error code. Memory
-// and conversion calls pass through to the system when they succeed.
+// Every call is recorded. A name in `failing` fails every call of that name ("GlobalAlloc"), a
+// name with a count only that call of the name ("GlobalAlloc#3", the third); a failed call sets
+// its own error code. Memory and conversion calls pass through to the system when they succeed.
+// Blocks are named by the order of their allocation ("block1" is the first); registered formats
+// get numbers of this seam's own and are printed by name.
 class ScriptedClipboard final : public ClipboardApi {
  public:
   static inline const std::map<std::string, DWORD> ERROR_OF = {
@@ -37,21 +41,37 @@ class ScriptedClipboard final : public ClipboardApi {
       {"EmptyClipboard", ERROR_CLIPBOARD_NOT_OPEN},
       {"SetClipboardData", ERROR_INVALID_PARAMETER},
       {"CloseClipboard", ERROR_INVALID_WINDOW_HANDLE},
+      {"RegisterClipboardFormatW", ERROR_INVALID_NAME},
       {"ImpersonateAnonymousToken", ERROR_CALL_NOT_IMPLEMENTED},
       {"RevertToSelf", ERROR_NO_TOKEN},
   };
   // What a successful call may leave behind; never the code of an earlier failure.
   static constexpr DWORD UNRELATED_ERROR = 0xE0F0;
+  static constexpr UINT FIRST_REGISTERED_FORMAT = 0xC100;
 
   std::set<std::string> failing;
   int open_failures = 0;  // OpenClipboard fails this many times first (when not in `failing`)
 
   Calls calls;
-  HGLOBAL handed_over = nullptr;  // the block SetClipboardData accepted
-  int live_blocks = 0;
+  std::map<UINT, HGLOBAL> placed;  // the blocks SetClipboardData accepted, by format
 
   ~ScriptedClipboard() override {
-    if (handed_over != nullptr) ::GlobalFree(handed_over);
+    for (const HGLOBAL block : live_) ::GlobalFree(block);
+  }
+
+  // The blocks allocated and not freed.
+  std::set<HGLOBAL> live_blocks() const { return live_; }
+  std::set<HGLOBAL> placed_blocks() const {
+    std::set<HGLOBAL> blocks;
+    for (const auto& [format, block] : placed) blocks.insert(block);
+    return blocks;
+  }
+  // The block placed in the registered format of that name, or null.
+  HGLOBAL placed_as(const std::string& format_name) const {
+    for (const auto& [format, block] : placed) {
+      if (format_name_(format) == format_name) return block;
+    }
+    return nullptr;
   }
 
   BOOL open_clipboard(HWND owner) override {
@@ -67,14 +87,23 @@ class ScriptedClipboard final : public ClipboardApi {
     return succeed("EmptyClipboard");
   }
   HANDLE set_clipboard_data(UINT format, HANDLE data) override {
-    calls.push_back("SetClipboardData(" + std::to_string(format) + ", " + name(data) + ")");
+    calls.push_back("SetClipboardData(" + format_name_(format) + ", " + name(data) + ")");
     if (!succeed("SetClipboardData")) return nullptr;
-    handed_over = data;
+    placed[format] = static_cast<HGLOBAL>(data);
     return data;
   }
   BOOL close_clipboard() override {
     calls.push_back("CloseClipboard");
     return succeed("CloseClipboard");
+  }
+  UINT register_clipboard_format(LPCWSTR wide_name) override {
+    std::string format_name;
+    for (const wchar_t* c = wide_name; *c != L'\0'; ++c) format_name += static_cast<char>(*c);
+    calls.push_back("RegisterClipboardFormatW(" + format_name + ")");
+    if (!succeed("RegisterClipboardFormatW")) return 0;
+    const auto [entry, added] = registered_.try_emplace(
+        format_name, FIRST_REGISTERED_FORMAT + static_cast<UINT>(registered_.size()));
+    return entry->second;
   }
 
   HGLOBAL global_alloc(UINT flags, SIZE_T bytes) override {
@@ -82,9 +111,15 @@ class ScriptedClipboard final : public ClipboardApi {
     std::snprintf(text, sizeof text, "GlobalAlloc(0x%X, %zu)", flags, static_cast<size_t>(bytes));
     calls.push_back(text);
     if (!succeed("GlobalAlloc")) return nullptr;
-    block_ = ::GlobalAlloc(flags, bytes);
-    ++live_blocks;
-    return block_;
+    const HGLOBAL block = ::GlobalAlloc(flags, bytes);
+    // Memory not asked to be zeroed holds whatever was there before.
+    if ((flags & GMEM_ZEROINIT) == 0) {
+      std::memset(::GlobalLock(block), 0xCD, bytes);
+      ::GlobalUnlock(block);
+    }
+    names_[block] = "block" + std::to_string(++allocations_);
+    live_.insert(block);
+    return block;
   }
   LPVOID global_lock(HGLOBAL block) override {
     calls.push_back("GlobalLock(" + name(block) + ")");
@@ -97,7 +132,7 @@ class ScriptedClipboard final : public ClipboardApi {
   }
   HGLOBAL global_free(HGLOBAL block) override {
     calls.push_back("GlobalFree(" + name(block) + ")");
-    if (block == block_) --live_blocks;
+    live_.erase(block);
     last_error_ = UNRELATED_ERROR;
     return ::GlobalFree(block);
   }
@@ -107,8 +142,7 @@ class ScriptedClipboard final : public ClipboardApi {
     calls.push_back("MultiByteToWideChar(" + std::to_string(code_page) + ", " +
                     std::to_string(flags) + ", " + std::to_string(bytes) + " bytes, " +
                     (out == nullptr ? "measure" : "into " + std::to_string(out_units)) + ")");
-    if (failing.contains("MultiByteToWideChar")) return fail("MultiByteToWideChar");
-    last_error_ = UNRELATED_ERROR;
+    if (!succeed("MultiByteToWideChar")) return 0;
     return ::MultiByteToWideChar(code_page, flags, text, bytes, out, out_units);
   }
   void sleep(DWORD milliseconds) override {
@@ -132,7 +166,10 @@ class ScriptedClipboard final : public ClipboardApi {
 
  private:
   BOOL succeed(const std::string& call) {
-    if (failing.contains(call)) return fail(call);
+    const int count = ++counts_[call];
+    if (failing.contains(call) || failing.contains(call + "#" + std::to_string(count))) {
+      return fail(call);
+    }
     last_error_ = UNRELATED_ERROR;
     return TRUE;
   }
@@ -141,10 +178,21 @@ class ScriptedClipboard final : public ClipboardApi {
     return FALSE;
   }
   std::string name(HANDLE handle) const {
-    return handle != nullptr && handle == block_ ? "block" : "other";
+    const auto found = names_.find(static_cast<HGLOBAL>(handle));
+    return found != names_.end() ? found->second : "other";
+  }
+  std::string format_name_(UINT format) const {
+    for (const auto& [format_name, number] : registered_) {
+      if (number == format) return format_name;
+    }
+    return std::to_string(format);
   }
 
-  HGLOBAL block_ = nullptr;
+  std::map<std::string, int> counts_;
+  std::map<std::string, UINT> registered_;
+  std::map<HGLOBAL, std::string> names_;
+  int allocations_ = 0;
+  std::set<HGLOBAL> live_;
   DWORD last_error_ = 0;
 };
 
@@ -156,14 +204,35 @@ const Calls OPEN_FAILS = {"OpenClipboard(null)", "GetLastError"};
 const Calls RETRY = OPEN_FAILS + Calls{"Sleep(0)"};
 const Calls MEASURE = {"MultiByteToWideChar(65001, 0, 5 bytes, measure)"};
 const Calls ALLOC = {"GlobalAlloc(0x42, 8)"};
-const Calls LOCK = {"GlobalLock(block)"};
-const Calls FILL = {"MultiByteToWideChar(65001, 0, 5 bytes, into 3)", "GlobalUnlock(block)"};
+const Calls LOCK = {"GlobalLock(block1)"};
+const Calls FILL = {"MultiByteToWideChar(65001, 0, 5 bytes, into 3)", "GlobalUnlock(block1)"};
 const Calls EMPTY = {"EmptyClipboard"};
-const Calls SET = {"SetClipboardData(13, block)"};
+const Calls SET = {"SetClipboardData(13, block1)"};
 const Calls READ_ERROR = {"GetLastError"};
-const Calls FREE = {"GlobalFree(block)"};
+const Calls FREE = {"GlobalFree(block1)"};
 const Calls CLOSE = {"ImpersonateAnonymousToken(this thread)", "CloseClipboard", "RevertToSelf"};
 const Calls WRITE = MEASURE + ALLOC + LOCK + FILL + EMPTY + SET;
+
+// The formats that keep the text out of the clipboard history and the cloud clipboard.
+const std::string EXCLUDE = "ExcludeClipboardContentFromMonitorProcessing";
+const std::string HISTORY = "CanIncludeInClipboardHistory";
+const std::string CLOUD = "CanUploadToCloudClipboard";
+const std::string HINT_NAMES[] = {EXCLUDE, HISTORY, CLOUD};
+
+// A hint's calls up to the given one ("register", "alloc", "lock", "set"), in its block.
+Calls hint(const std::string& format, int block, const std::string& last = "set") {
+  const std::string b = "block" + std::to_string(block);
+  Calls calls = {"RegisterClipboardFormatW(" + format + ")"};
+  if (last == "register") return calls;
+  calls.push_back("GlobalAlloc(0x2, 4)");
+  if (last == "alloc") return calls;
+  calls.push_back("GlobalLock(" + b + ")");
+  if (last == "lock") return calls + Calls{"GlobalFree(" + b + ")"};
+  calls = calls + Calls{"GlobalUnlock(" + b + ")", "SetClipboardData(" + format + ", " + b + ")"};
+  if (last == "set failing") calls.push_back("GlobalFree(" + b + ")");
+  return calls;
+}
+const Calls HINTS = hint(EXCLUDE, 2) + hint(HISTORY, 3) + hint(CLOUD, 4);
 
 struct Row {
   const char* situation;
@@ -172,75 +241,93 @@ struct Row {
   bool ok;
   DWORD error_code;  // when !ok
   Calls calls;
+  std::set<std::string> hints;  // the hint formats placed
 };
 
 TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
   const auto error = [](const char* call) { return ScriptedClipboard::ERROR_OF.at(call); };
+  const std::set<std::string> all_hints(std::begin(HINT_NAMES), std::end(HINT_NAMES));
   const Row rows[] = {
-      {"every call succeeds", {}, 0, true, 0, OPEN + WRITE + CLOSE},
+      {"every call succeeds", {}, 0, true, 0, OPEN + WRITE + HINTS + CLOSE, all_hints},
       {"the clipboard opens at the 11th attempt",
        {},
        10,
        true,
        0,
-       repeat(RETRY, 10) + OPEN + WRITE + CLOSE},
+       repeat(RETRY, 10) + OPEN + WRITE + HINTS + CLOSE,
+       all_hints},
       {"another process holds the clipboard through all attempts",
        {"OpenClipboard"},
        0,
        false,
        error("OpenClipboard"),
-       repeat(RETRY, 10) + OPEN_FAILS},
+       repeat(RETRY, 10) + OPEN_FAILS,
+       {}},
       {"the conversion of a non-empty text yields 0 units",
        {"MultiByteToWideChar"},
        0,
        false,
        error("MultiByteToWideChar"),
-       OPEN + MEASURE + READ_ERROR + CLOSE},
+       OPEN + MEASURE + READ_ERROR + CLOSE,
+       {}},
       {"GlobalAlloc fails",
        {"GlobalAlloc"},
        0,
        false,
        error("GlobalAlloc"),
-       OPEN + MEASURE + ALLOC + READ_ERROR + CLOSE},
+       OPEN + MEASURE + ALLOC + READ_ERROR + CLOSE,
+       {}},
       {"GlobalLock fails",
        {"GlobalLock"},
        0,
        false,
        error("GlobalLock"),
-       OPEN + MEASURE + ALLOC + LOCK + READ_ERROR + FREE + CLOSE},
+       OPEN + MEASURE + ALLOC + LOCK + READ_ERROR + FREE + CLOSE,
+       {}},
       {"EmptyClipboard fails",
        {"EmptyClipboard"},
        0,
        true,
        0,
-       OPEN + MEASURE + ALLOC + LOCK + FILL + EMPTY + READ_ERROR + SET + CLOSE},
-      {"SetClipboardData fails",
+       OPEN + MEASURE + ALLOC + LOCK + FILL + EMPTY + READ_ERROR + SET + HINTS + CLOSE,
+       all_hints},
+      {"SetClipboardData of the text fails: no hints either",
        {"SetClipboardData"},
        0,
        false,
        error("SetClipboardData"),
-       OPEN + WRITE + READ_ERROR + FREE + CLOSE},
+       OPEN + WRITE + READ_ERROR + FREE + CLOSE,
+       {}},
       {"EmptyClipboard and SetClipboardData fail",
        {"EmptyClipboard", "SetClipboardData"},
        0,
        false,
        error("SetClipboardData"),
-       OPEN + MEASURE + ALLOC + LOCK + FILL + EMPTY + READ_ERROR + SET + READ_ERROR + FREE + CLOSE},
+       OPEN + MEASURE + ALLOC + LOCK + FILL + EMPTY + READ_ERROR + SET + READ_ERROR + FREE + CLOSE,
+       {}},
       {"CloseClipboard fails",
        {"CloseClipboard"},
        0,
        true,
        0,
-       OPEN + WRITE +
+       OPEN + WRITE + HINTS +
            Calls{"ImpersonateAnonymousToken(this thread)", "CloseClipboard", "GetLastError",
-                 "RevertToSelf"}},
+                 "RevertToSelf"},
+       all_hints},
       {"the impersonation fails",
        {"ImpersonateAnonymousToken"},
        0,
        true,
        0,
-       OPEN + WRITE + Calls{"ImpersonateAnonymousToken(this thread)", "CloseClipboard"}},
-      {"RevertToSelf fails", {"RevertToSelf"}, 0, true, 0, OPEN + WRITE + CLOSE + READ_ERROR},
+       OPEN + WRITE + HINTS + Calls{"ImpersonateAnonymousToken(this thread)", "CloseClipboard"},
+       all_hints},
+      {"RevertToSelf fails",
+       {"RevertToSelf"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + HINTS + CLOSE + READ_ERROR,
+       all_hints},
       {"SetClipboardData and CloseClipboard fail",
        {"SetClipboardData", "CloseClipboard"},
        0,
@@ -248,7 +335,76 @@ TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
        error("SetClipboardData"),
        OPEN + WRITE + READ_ERROR + FREE +
            Calls{"ImpersonateAnonymousToken(this thread)", "CloseClipboard", "GetLastError",
-                 "RevertToSelf"}},
+                 "RevertToSelf"},
+       {}},
+      // A hint that cannot be placed is skipped, the others still are, the outcome is the text's.
+      {"no hint format can be registered",
+       {"RegisterClipboardFormatW"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 0, "register") + hint(HISTORY, 0, "register") +
+           hint(CLOUD, 0, "register") + CLOSE,
+       {}},
+      {"the first hint's format cannot be registered",
+       {"RegisterClipboardFormatW#1"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 0, "register") + hint(HISTORY, 2) + hint(CLOUD, 3) + CLOSE,
+       {HISTORY, CLOUD}},
+      {"the second hint's format cannot be registered",
+       {"RegisterClipboardFormatW#2"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2) + hint(HISTORY, 0, "register") + hint(CLOUD, 3) + CLOSE,
+       {EXCLUDE, CLOUD}},
+      {"the third hint's format cannot be registered",
+       {"RegisterClipboardFormatW#3"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2) + hint(HISTORY, 3) + hint(CLOUD, 0, "register") + CLOSE,
+       {EXCLUDE, HISTORY}},
+      {"a hint's block cannot be allocated",
+       {"GlobalAlloc#3"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2) + hint(HISTORY, 0, "alloc") + hint(CLOUD, 3) + CLOSE,
+       {EXCLUDE, CLOUD}},
+      {"a hint's block cannot be locked: freed",
+       {"GlobalLock#2"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2, "lock") + hint(HISTORY, 3) + hint(CLOUD, 4) + CLOSE,
+       {HISTORY, CLOUD}},
+      {"a hint's SetClipboardData fails: its block freed",
+       {"SetClipboardData#4"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2) + hint(HISTORY, 3) + hint(CLOUD, 4, "set failing") + CLOSE,
+       {EXCLUDE, HISTORY}},
+      {"every hint's SetClipboardData fails",
+       {"SetClipboardData#2", "SetClipboardData#3", "SetClipboardData#4"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2, "set failing") + hint(HISTORY, 3, "set failing") +
+           hint(CLOUD, 4, "set failing") + CLOSE,
+       {}},
+      {"a hint fails and the close fails too",
+       {"SetClipboardData#2", "CloseClipboard"},
+       0,
+       true,
+       0,
+       OPEN + WRITE + hint(EXCLUDE, 2, "set failing") + hint(HISTORY, 3) + hint(CLOUD, 4) +
+           Calls{"ImpersonateAnonymousToken(this thread)", "CloseClipboard", "GetLastError",
+                 "RevertToSelf"},
+       {HISTORY, CLOUD}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.situation);
@@ -259,13 +415,36 @@ TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
     const CopyResult result = copy_to_clipboard(api, TEXT);
 
     EXPECT_EQ(result.ok, row.ok);
-    if (!row.ok) {
-      EXPECT_EQ(result.error_code, row.error_code);
-    }
+    EXPECT_EQ(result.error_code, row.ok ? 0 : row.error_code);
     EXPECT_EQ(api.calls, row.calls);
-    // The block is the system's once handed over, and freed by the writer otherwise.
-    EXPECT_EQ(api.live_blocks, api.handed_over != nullptr ? 1 : 0);
-    EXPECT_EQ(api.handed_over != nullptr, row.ok);
+    // Every block is the system's once handed over, and freed by the writer otherwise.
+    EXPECT_EQ(api.live_blocks(), api.placed_blocks());
+    EXPECT_EQ(api.placed.contains(13), row.ok);
+    std::set<std::string> hints;
+    for (const std::string& name : HINT_NAMES) {
+      if (api.placed_as(name) != nullptr) hints.insert(name);
+    }
+    EXPECT_EQ(hints, row.hints);
+    EXPECT_EQ(api.placed.size(), (row.ok ? 1u : 0u) + row.hints.size());
+  }
+}
+
+TEST(ClipboardWriterSequence, EachHintIsADwordZeroInABlockOfItsOwn) {
+  ScriptedClipboard api;
+  ASSERT_TRUE(copy_to_clipboard(api, TEXT).ok);
+  std::set<HGLOBAL> blocks = {api.placed.at(13)};
+  for (const std::string& name : HINT_NAMES) {
+    SCOPED_TRACE(name);
+    const HGLOBAL block = api.placed_as(name);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(blocks.insert(block).second);
+    EXPECT_EQ(::GlobalSize(block), sizeof(DWORD));
+    const void* data = ::GlobalLock(block);
+    ASSERT_NE(data, nullptr);
+    DWORD value = 0xFFFFFFFF;
+    std::memcpy(&value, data, sizeof value);
+    ::GlobalUnlock(block);
+    EXPECT_EQ(value, 0u);
   }
 }
 
@@ -286,15 +465,16 @@ TEST(ClipboardWriterSequence, HandsOverUtf16WithOneNulInABlockOfExactSize) {
     SCOPED_TRACE(c.name);
     ScriptedClipboard api;
     ASSERT_TRUE(copy_to_clipboard(api, c.utf8).ok);
-    ASSERT_NE(api.handed_over, nullptr);
+    ASSERT_TRUE(api.placed.contains(13));
+    const HGLOBAL text = api.placed.at(13);
 
     const std::size_t bytes = (c.utf16.size() + 1) * 2;
-    EXPECT_EQ(::GlobalSize(api.handed_over), bytes);
-    const void* data = ::GlobalLock(api.handed_over);
+    EXPECT_EQ(::GlobalSize(text), bytes);
+    const void* data = ::GlobalLock(text);
     ASSERT_NE(data, nullptr);
     std::u16string stored(c.utf16.size() + 1, u'?');
     std::memcpy(stored.data(), data, bytes);
-    ::GlobalUnlock(api.handed_over);
+    ::GlobalUnlock(text);
     EXPECT_EQ(stored, c.utf16 + u'\0');
   }
 }
@@ -307,9 +487,9 @@ TEST(ClipboardWriterSequence, EmptyTextIsWrittenEvenThoughItsConversionFails) {
   const Calls expected =
       OPEN +
       Calls{"MultiByteToWideChar(65001, 0, 0 bytes, measure)", "GlobalAlloc(0x42, 2)",
-            "GlobalLock(block)", "MultiByteToWideChar(65001, 0, 0 bytes, into 0)",
-            "GlobalUnlock(block)"} +
-      EMPTY + SET + CLOSE;
+            "GlobalLock(block1)", "MultiByteToWideChar(65001, 0, 0 bytes, into 0)",
+            "GlobalUnlock(block1)"} +
+      EMPTY + SET + HINTS + CLOSE;
   EXPECT_EQ(api.calls, expected);
 }
 
