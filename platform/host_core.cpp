@@ -1,11 +1,16 @@
 #include "platform/host_core.hpp"
 
 #include <string>
+#include <utility>
 
 #include "platform/navigation_policy.hpp"
 
 namespace velmora::platform {
 namespace {
+
+// A web process lost again within this long of the last loss is not brought back: a page that
+// keeps dying would otherwise reload without end.
+constexpr std::chrono::seconds LOSS_INTERVAL{60};
 
 std::string seconds(std::chrono::milliseconds wait) {
   const auto tenths = wait.count() / 100;
@@ -16,11 +21,20 @@ std::string seconds(std::chrono::milliseconds wait) {
 }  // namespace
 
 HostCore::HostCore(HostSteps& steps, webui::Session& session, std::string_view start_document,
-                   StartBounds bounds)
-    : steps_(steps), session_(session), document_(start_document), bounds_(bounds) {}
+                   StartBounds bounds, Clock clock)
+    : steps_(steps),
+      session_(session),
+      document_(start_document),
+      bounds_(bounds),
+      clock_(std::move(clock)) {}
 
 void HostCore::start() {
   if (state_ != HostState::Starting) return;
+  if (executor_.workers() < executor_.wanted()) {
+    steps_.log(LogLevel::Warning, "the system started " + std::to_string(executor_.workers()) +
+                                      " of " + std::to_string(executor_.wanted()) +
+                                      " worker threads");
+  }
   if (!steps_.create_window()) {
     fail(HostFailure::WindowCouldNotOpen);
     return;
@@ -32,6 +46,11 @@ void HostCore::start() {
 }
 
 void HostCore::on_navigating() {
+  if (recovering_) {
+    steps_.disarm(Bound::Creation);
+    steps_.arm(Bound::Ready, bounds_.ready);
+    return;
+  }
   if (state_ != HostState::Loading || navigating_) return;
   navigating_ = true;
   steps_.disarm(Bound::Creation);
@@ -49,6 +68,10 @@ void HostCore::on_page_message(std::string_view text) {
         state_ = HostState::MountSent;
         steps_.disarm(Bound::Ready);
         steps_.arm(Bound::Painted, bounds_.painted);
+      } else if (recovering_) {
+        recovering_ = false;
+        steps_.disarm(Bound::Creation);
+        steps_.disarm(Bound::Ready);
       }
       steps_.run_script(reply.kind, reply.script);
       break;
@@ -87,8 +110,17 @@ void HostCore::on_bound_passed(Bound bound) {
   if (bound == Bound::Creation && state_ == HostState::Loading && !navigating_) {
     fail(HostFailure::WebViewCouldNotStart,
          "the web view was not created in " + seconds(bounds_.creation));
-  } else if (bound == Bound::Ready && state_ == HostState::Loading) {
+  } else if (bound == Bound::Ready && (state_ == HostState::Loading || recovering_)) {
     fail(HostFailure::StartDocumentNotLoaded, "no ready message in " + seconds(bounds_.ready));
+  } else if (bound == Bound::Creation && recovering_) {
+    fail(HostFailure::WebViewCouldNotStart,
+         "the web view was not created again in " + seconds(bounds_.creation));
+  } else if (bound == Bound::Unresponsive && unresponsive_ && state_ == HostState::Shown &&
+             !recovering_) {
+    unresponsive_ = false;
+    steps_.log(LogLevel::Warning, "the web view's process has not answered for " +
+                                      seconds(bounds_.unresponsive) + "; it is ended");
+    steps_.end_web_process();
   } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
     show_window("the page reported no painted frame in " + seconds(bounds_.painted));
   } else if (bound == Bound::Painted && state_ == HostState::Shown && !painted_) {
@@ -98,11 +130,47 @@ void HostCore::on_bound_passed(Bound bound) {
 }
 
 void HostCore::on_load_failed(std::string_view detail) {
-  if (state_ == HostState::Loading) fail(HostFailure::StartDocumentNotLoaded, detail);
+  if (state_ == HostState::Loading || recovering_) {
+    fail(HostFailure::StartDocumentNotLoaded, detail);
+  }
 }
 
-void HostCore::on_web_process_gone(std::string_view detail) {
-  fail(HostFailure::WebProcessStopped, detail);
+void HostCore::on_web_process_gone(std::string_view detail, Recovery recovery) {
+  if (ended()) return;
+  const auto now = clock_();
+  // Before the window is shown it is a start that failed; twice in a minute, a page that
+  // cannot be kept alive; at the session's end, the end.
+  if (session_ending_ || state_ != HostState::Shown || recovering_ ||
+      (last_loss_ && now - *last_loss_ < LOSS_INTERVAL)) {
+    fail(HostFailure::WebProcessStopped, detail);
+    return;
+  }
+  last_loss_ = now;
+  recovering_ = true;
+  unresponsive_ = false;
+  steps_.disarm(Bound::Unresponsive);
+  // Whatever the old page still sends is not trusted: the new one gets the whole state.
+  session_.on_page_lost();
+  steps_.log(LogLevel::Warning, describe_failure(HostFailure::WebProcessStopped, detail).summary +
+                                    "; the page is loaded again with the current state");
+  if (recovery == Recovery::Reload) {
+    steps_.arm(Bound::Ready, bounds_.ready);
+  } else {
+    steps_.arm(Bound::Creation, bounds_.creation);
+  }
+  steps_.recover(recovery);
+}
+
+void HostCore::on_web_process_unresponsive() {
+  if (session_ending_ || state_ != HostState::Shown || recovering_ || unresponsive_) return;
+  unresponsive_ = true;
+  steps_.arm(Bound::Unresponsive, bounds_.unresponsive);
+}
+
+void HostCore::on_web_process_responsive() {
+  if (!unresponsive_) return;
+  unresponsive_ = false;
+  steps_.disarm(Bound::Unresponsive);
 }
 
 void HostCore::on_closed() {
@@ -154,6 +222,7 @@ void HostCore::end(HostState final_state) {
   steps_.disarm(Bound::Creation);
   steps_.disarm(Bound::Ready);
   steps_.disarm(Bound::Painted);
+  steps_.disarm(Bound::Unresponsive);
   steps_.quit();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +16,21 @@ namespace velmora::platform {
 
 // The waits of a start, each with its plan for when it passes.
 enum class Bound {
-  Ready,     // from the start document's navigation to the page's "ready": passed, the user is
-             // told and the process ends
-  Painted,   // from the mount to the page's painted report: passed, the window is shown anyway;
-             // once shown, the picture that covers the view goes without it
-  Creation,  // from the window to the start document's navigation, while the web view is
-             // created: passed, the user is told and the process ends
+  Ready,         // from the start document's navigation to the page's "ready": passed, the user is
+                 // told and the process ends
+  Painted,       // from the mount to the page's painted report: passed, the window is shown anyway;
+                 // once shown, the picture that covers the view goes without it
+  Creation,      // from the window to the start document's navigation, while the web view is
+                 // created: passed, the user is told and the process ends
+  Unresponsive,  // while the shown page's web process does not answer: passed, that process is
+                 // ended and the page loaded again
+};
+
+// How a host brings the page back once its web process is gone.
+enum class Recovery {
+  Reload,      // the same web view loads the start document again
+  NewWebView,  // a new web view in the same window, on the runtime's running processes
+  NewRuntime,  // the runtime's processes anew, then a new web view in the same window
 };
 
 // Where a host stands; states only move forward, and Closed and Failed are final.
@@ -51,6 +62,11 @@ class HostSteps {
   virtual void show() = 0;
   // Lets the view be seen where the picture covered it.
   virtual void drop_picture() {}
+  // Brings the page back after its web process went: the start document loads again, and the
+  // host reports the navigation (on_navigating) as at the start.
+  virtual void recover(Recovery recovery) = 0;
+  // Ends the web process that stopped answering; the host then reports it gone.
+  virtual void end_web_process() = 0;
   virtual void tell_user(const FailureText& text) = 0;
   // Ends the event loop; the process exits with the core's exit_status().
   virtual void quit() = 0;
@@ -71,8 +87,10 @@ class HostSteps {
 // the OS's events; the core answers with the host's steps.
 class HostCore {
  public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
   HostCore(HostSteps& steps, webui::Session& session, std::string_view start_document,
-           StartBounds bounds);
+           StartBounds bounds, Clock clock = std::chrono::steady_clock::now);
 
   // Creates the window hidden and loads the start document.
   void start();
@@ -88,8 +106,13 @@ class HostCore {
   void on_bound_passed(Bound bound);
   // The start document failed to load.
   void on_load_failed(std::string_view detail);
-  // The web view's process is gone; the window cannot go on.
-  void on_web_process_gone(std::string_view detail = {});
+  // The web view's process is gone. Once the window is shown the page is brought back with the
+  // current state, the way `recovery` says; a second loss within a minute, or one before the
+  // window is shown, ends the program.
+  void on_web_process_gone(std::string_view detail = {}, Recovery recovery = Recovery::Reload);
+  // The shown page's web process stopped answering, or answers again.
+  void on_web_process_unresponsive();
+  void on_web_process_responsive();
   // The user closed the window, in whatever state it was.
   void on_closed();
   // The user's session is ending (logoff, shutdown), or no longer: its end takes the web view's
@@ -122,6 +145,11 @@ class HostCore {
   bool painted_ = false;
   bool navigating_ = false;
   bool session_ending_ = false;
+  // The page is being brought back after its web process went.
+  bool recovering_ = false;
+  bool unresponsive_ = false;
+  Clock clock_;
+  std::optional<std::chrono::steady_clock::time_point> last_loss_;
 };
 
 }  // namespace velmora::platform

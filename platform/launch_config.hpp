@@ -39,6 +39,10 @@ struct StartBounds {
   // From the mount to the window shown (0.06-0.54 s) and to the page's painted report
   // (0.12-0.78 s) seen here, loaded or not; a window shown unpainted for a moment beats none.
   std::chrono::milliseconds painted{3000};
+  // From the shown page's web process reported unresponsive to its end: a page this small
+  // answers within milliseconds, and the engines report a process only after seconds without
+  // an answer; this much more and it is stuck, not busy, and the user has waited long enough.
+  std::chrono::milliseconds unresponsive{10000};
 };
 
 struct LaunchConfig {

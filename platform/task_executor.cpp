@@ -1,14 +1,22 @@
 #include "platform/task_executor.hpp"
 
+#include <system_error>
 #include <utility>
 
 namespace velmora::platform {
 
-TaskExecutor::TaskExecutor(std::size_t workers) {
+TaskExecutor::TaskExecutor(std::size_t workers, const ThreadStarter& start) {
   if (workers == 0) workers = std::thread::hardware_concurrency();
   if (workers == 0) workers = 1;  // the count is unknown
+  wanted_ = workers;
   threads_.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  for (std::size_t i = 0; i < workers; ++i) {
+    try {
+      threads_.push_back(start([this] { work(); }));
+    } catch (const std::system_error&) {
+      break;  // the ones started run; the main thread needs none of them
+    }
+  }
 }
 
 TaskExecutor::~TaskExecutor() {

@@ -35,6 +35,9 @@ class Session {
   // One JSON message text from the page in; what it means for the host out. Malformed or
   // unknown messages give Kind::None and change nothing.
   virtual Reply on_message(std::string_view text) = 0;
+  // The page's web process is gone: until the next page reports ready, what it sent is not
+  // answered.
+  virtual void on_page_lost() {}
 };
 
 }  // namespace velmora::webui

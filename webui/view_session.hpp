@@ -21,6 +21,7 @@ class ViewSession final : public Session {
   explicit ViewSession(std::unique_ptr<View> view);
 
   Reply on_message(std::string_view text) override;
+  void on_page_lost() override { current_.reset(); }
 
  private:
   Frame render();

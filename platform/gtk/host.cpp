@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "build_info.hpp"
@@ -56,6 +57,8 @@ class Host final : public HostSteps {
   bool take_picture() override;
   void show() override;
   void drop_picture() override;
+  void recover(Recovery recovery) override;
+  void end_web_process() override;
   void tell_user(const FailureText& text) override;
   void quit() override;
   void arm(Bound bound, std::chrono::milliseconds wait) override;
@@ -74,6 +77,7 @@ class Host final : public HostSteps {
   static gboolean draw_cover(GtkWidget* cover, cairo_t* cr, gpointer data);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer data);
+  static void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer data);
   static void on_destroy(GtkWidget*, gpointer data);
@@ -99,8 +103,9 @@ class Host final : public HostSteps {
   gtk::WindowBackground background_;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
-  std::array<Timer, 3> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
-                               Timer{this, Bound::Creation}};
+  std::array<Timer, 4> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
+                               Timer{this, Bound::Creation}, Timer{this, Bound::Unresponsive}};
+  bool ending_web_process_ = false;  // terminated by us because it stopped answering
   bool loop_running_ = false;
   std::future<std::vector<std::uint8_t>> icon_pixels_;
   bool icon_set_ = false;
@@ -259,6 +264,17 @@ void Host::drop_picture() {
   }
 }
 
+// WebKit starts a new web process for the load; the page comes back with the current state.
+void Host::recover(Recovery) {
+  webkit_web_view_load_uri(view_, std::string(START_URL).c_str());
+  core_.on_navigating();
+}
+
+void Host::end_web_process() {
+  ending_web_process_ = true;
+  webkit_web_view_terminate_web_process(view_);
+}
+
 void Host::tell_user(const FailureText& text) {
   std::fprintf(stderr, "velmora: %s\n", text.summary.c_str());
   if (!text.advice.empty()) {
@@ -398,10 +414,23 @@ gboolean Host::draw_cover(GtkWidget* cover, cairo_t* cr, gpointer data) {
 void Host::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                      gpointer data) {
   auto& host = *static_cast<Host*>(data);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // our own doing, on close
-  // The window goes once the loop has ended, not inside WebKit's signal.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    // Ours: on close, or because it stopped answering.
+    if (!std::exchange(host.ending_web_process_, false)) return;
+    host.core_.on_web_process_gone("it stopped answering");
+    return;
+  }
   host.core_.on_web_process_gone(
       reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory" : "");
+}
+
+void Host::on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  if (webkit_web_view_get_is_web_process_responsive(view)) {
+    host.core_.on_web_process_responsive();
+  } else {
+    host.core_.on_web_process_unresponsive();
+  }
 }
 
 gboolean Host::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
@@ -498,6 +527,7 @@ WebKitWebView* Host::make_web_view() {
   g_signal_connect(view, "print", G_CALLBACK(refuse), nullptr);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(refuse), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
   return view;
 }

@@ -249,7 +249,7 @@ class Host final : public HostSteps, public WindowListener {
       if (!core_.ended()) create_environment();
       return;
     }
-    for (const Bound bound : {Bound::Ready, Bound::Painted, Bound::Creation}) {
+    for (const Bound bound : {Bound::Ready, Bound::Painted, Bound::Creation, Bound::Unresponsive}) {
       if (id != timer_id(bound)) continue;
       ::KillTimer(window_->handle(), id);  // once
       core_.on_bound_passed(bound);
@@ -258,9 +258,7 @@ class Host final : public HostSteps, public WindowListener {
 
   // The window is gone or going: nothing more reaches the session.
   void release() {
-    if (controller_) controller_->Close();
-    web_view_.reset();
-    controller_.reset();
+    close_web_view();
     environment_.reset();
   }
 
@@ -320,6 +318,10 @@ class Host final : public HostSteps, public WindowListener {
       log(platform::LogLevel::Warning, "the runtime did not say which version it is");
     }
     environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+    create_controller();
+  }
+
+  void create_controller() {
     const auto on_controller =
         Callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
                  ICoreWebView2Controller*>::make([alive = alive_](HRESULT created,
@@ -370,12 +372,14 @@ class Host final : public HostSteps, public WindowListener {
     ::GetClientRect(window_->handle(), &client);
     check(controller_->put_Bounds(client), "sizing the web view");
     // Visible inside the hidden window, so that the first frame is rendered before it shows.
-    check(controller_->put_IsVisible(TRUE), "showing the web view");
+    check(controller_->put_IsVisible(minimized_ ? FALSE : TRUE), "showing the web view");
     apply_settings();
     if (!subscribe()) {
       core_.fail(HostFailure::WebViewCouldNotStart);
       return;
     }
+    // A web view made anew in the shown window takes the keyboard as the first one did.
+    if (core_.state() == HostState::Shown && !minimized_) focus_page(true);
     // The start script first; the start document once the runtime has it.
     const std::wstring start_script = to_utf16(webui::start_script());
     const auto on_added =
@@ -576,16 +580,89 @@ class Host final : public HostSteps, public WindowListener {
     text::secure_wipe(text.data(), text.size());
   }
 
+  // The runtime restarts its helper processes itself; a page's renderer and the browser process
+  // are ours to bring back, as its documentation says: a reload for a renderer that exited, a new
+  // web view where the browser process went.
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
     COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
     if (FAILED(args.get_ProcessFailedKind(&kind))) return;
-    log(platform::LogLevel::Warning,
-        "a web view process failed, kind " + std::to_string(static_cast<int>(kind)));
-    // The runtime restarts its helper processes itself; without these two there is no page.
-    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
-        kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
-      core_.on_web_process_gone();
+    switch (kind) {
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+        core_.on_web_process_gone("its renderer exited", Recovery::Reload);
+        break;
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+        // The web view is closed with it; its processes are started anew, once.
+        if (std::exchange(runtime_renewed_, true)) {
+          core_.fail(HostFailure::WebProcessStopped, "its browser process exited");
+        } else {
+          core_.on_web_process_gone("its browser process exited", Recovery::NewRuntime);
+        }
+        break;
+      case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+        // Raised every few seconds while it lasts; a script that completes shows it answers.
+        core_.on_web_process_unresponsive();
+        probe_renderer();
+        break;
+      default:
+        log(platform::LogLevel::Info,
+            "a web view process failed, kind " + std::to_string(static_cast<int>(kind)));
+        break;
     }
+  }
+
+  void probe_renderer() {
+    if (!web_view_ || probing_) return;
+    probing_ = true;
+    const auto on_answer =
+        Callback<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::make(
+            [alive = alive_, generation = web_views_](HRESULT result, LPCWSTR) {
+              Host* host = *alive;
+              // An answer of the web view that is gone means nothing.
+              if (host == nullptr || generation != host->web_views_) return S_OK;
+              host->probing_ = false;
+              if (SUCCEEDED(result)) host->core_.on_web_process_responsive();
+              return S_OK;
+            });
+    if (FAILED(web_view_->ExecuteScript(L"0", on_answer.get()))) probing_ = false;
+  }
+
+  // HostSteps: the page back after its web process went.
+  void recover(Recovery recovery) override {
+    if (!has_window()) return;
+    probing_ = false;
+    switch (recovery) {
+      case Recovery::Reload:
+        if (!web_view_ || !check(web_view_->Reload(), "loading the start document again")) {
+          core_.fail(HostFailure::StartDocumentNotLoaded);
+          return;
+        }
+        core_.on_navigating();
+        return;
+      case Recovery::NewWebView:
+        close_web_view();
+        if (!environment_) {
+          core_.fail(HostFailure::WebViewCouldNotStart);
+          return;
+        }
+        create_controller();
+        return;
+      case Recovery::NewRuntime:
+        release();
+        create_environment();
+        return;
+    }
+  }
+
+  // A renderer that stopped answering goes with its web view; the page comes back in a new one.
+  void end_web_process() override {
+    core_.on_web_process_gone("it stopped answering", Recovery::NewWebView);
+  }
+
+  void close_web_view() {
+    if (controller_) controller_->Close();
+    web_view_.reset();
+    controller_.reset();
+    ++web_views_;
   }
 
   const LaunchConfig& config_;
@@ -599,6 +676,9 @@ class Host final : public HostSteps, public WindowListener {
   std::vector<std::string> external_;
   bool retried_ = false;
   bool minimized_ = false;
+  bool runtime_renewed_ = false;
+  bool probing_ = false;
+  unsigned web_views_ = 0;  // web views closed so far, so that a late answer knows its own
   int focus_tries_ = 0;
 };
 

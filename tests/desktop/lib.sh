@@ -3,6 +3,13 @@
 # here is stopped by its PID when the test ends.
 set -euo pipefail
 
+# Every desktop session has a session bus; without one, GLib would start dbus-launch, which
+# writes ~/.dbus. So each test runs on a bus of its own, which ends with it.
+if [ -z "${VELMORA_TEST_BUS:-}" ]; then
+  export VELMORA_TEST_BUS=1
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
 BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window.sh"
@@ -37,7 +44,7 @@ export XDG_RUNTIME_DIR="$SCRATCH/xdg/runtime"
 mkdir -p "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" \
   "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+unset WAYLAND_DISPLAY
 export NO_AT_BRIDGE=1  # no accessibility bus to look for
 cd "$SCRATCH/work"
 

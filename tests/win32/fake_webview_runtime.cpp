@@ -15,6 +15,9 @@
 //   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
 //   key VK [ctrl] [shift] [alt] [altgr]  a key press the page does not take, with those
 //                              modifiers held ("handled=0": the page gets it)
+//   hang                       the page's renderer stops answering: scripts do not complete and
+//                              the unresponsive failure is raised every 2 s while it lasts
+//   answer                     the renderer answers again
 // VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail
 // (environment-once: only the first environment, with a failure other than "not found"),
 // VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY=once|always completes the web view's creation with the
@@ -100,6 +103,10 @@ constexpr UINT COMMAND = WM_APP + 10;
 constexpr UINT DEFERRED = WM_APP + 11;
 constexpr UINT_PTR WATCH_VISIBLE = 1;
 constexpr UINT_PTR DELAYED = 2;
+constexpr UINT_PTR STILL_HUNG = 3;
+bool hung = false;
+std::deque<std::function<void()>> unanswered;  // script completions held while hung
+void raise_unresponsive();
 HWND messages = nullptr;
 std::deque<std::function<void()>> deferred;
 std::function<void()> held;          // the completion VELMORA_FAKE_WEBVIEW_HOLD holds
@@ -126,6 +133,10 @@ LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPA
       ::KillTimer(window, WATCH_VISIBLE);
       std::exchange(once_visible, nullptr)();
     }
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == STILL_HUNG) {
+    if (hung) raise_unresponsive();
     return 0;
   }
   if (message == WM_TIMER && wparam == DELAYED) {
@@ -464,6 +475,10 @@ class WebView final : public WebViewBase {
     });
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    report("Reload");
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE
   add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
                           EventRegistrationToken* token) override {
@@ -515,10 +530,15 @@ class WebView final : public WebViewBase {
   ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override {
     report("ExecuteScript " + quoted(script));
     auto keep = ComPtr<ICoreWebView2ExecuteScriptCompletedHandler>::share(handler);
-    later([keep] {
+    const auto completion = [keep] {
       if (keep) keep->Invoke(S_OK, L"null");
       report("ExecuteScript completed");
-    });
+    };
+    if (hung) {
+      unanswered.push_back(completion);
+    } else {
+      later(completion);
+    }
     if (std::wstring_view(script).find(L"window.velmora.mount(") != std::wstring_view::npos) {
       paint_after_mount();
     }
@@ -717,6 +737,10 @@ class Controller final : public ControllerBase {
   HRESULT STDMETHODCALLTYPE Close() override {
     report("Close");
     if (web_view) web_view->drop_handlers();
+    // Its renderer goes with it, and what it never answered.
+    hung = false;
+    unanswered.clear();
+    ::KillTimer(messages, STILL_HUNG);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** core) override {
@@ -905,6 +929,15 @@ void run_command(const std::string& line) {
     report(web_view->describe_settings());
   } else if (verb == "fail") {
     web_view->process_fails(std::stoi(narrow(rest)));
+  } else if (verb == "hang") {
+    hung = true;
+    raise_unresponsive();
+    ::SetTimer(messages, STILL_HUNG, 2000, nullptr);
+  } else if (verb == "answer") {
+    hung = false;
+    ::KillTimer(messages, STILL_HUNG);
+    report("answering");
+    for (auto& completion : std::exchange(unanswered, {})) later(std::move(completion));
   } else if (verb == "key") {
     std::istringstream words(narrow(rest));
     UINT key = 0;
@@ -927,6 +960,13 @@ void run_command(const std::string& line) {
     report("dpi done");
   } else {
     report("unknown-command " + verb);
+  }
+}
+
+void raise_unresponsive() {
+  report("unresponsive");
+  if (web_view) {
+    web_view->process_fails(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
   }
 }
 

@@ -106,10 +106,13 @@ class App {
   // every line of the fake's).
   std::string expect(std::string_view what) {
     const std::string prefix = "fake: " + std::string(what);
+    // A bound for the whole wait too: a fake that reports every few seconds never goes quiet.
+    const ULONGLONG deadline = ::GetTickCount64() + 2 * TIMEOUT_MS;
     while (const auto line = process_->read_line(TIMEOUT_MS)) {
       const bool from_fake = line->rfind("fake: ", 0) == 0;
       lines_.push_back(from_fake ? line->substr(6) : *line);
       if (line->rfind(prefix, 0) == 0) return lines_.back();
+      if (::GetTickCount64() > deadline) break;
     }
     ADD_FAILURE() << "no \"" << prefix << "\" before the output ended or went quiet";
     return {};
@@ -561,19 +564,107 @@ TEST_F(Host, ClosingDuringTheWebViewsCreationEndsWithStatusZero) {
   }
 }
 
-TEST_F(Host, AWebViewProcessThatDiesLaterEndsTheProgramWithStatusOne) {
-  App app(install_program(scratch("dies"), true));
+// The user's changes, made through the page: length 24, digits off, custom characters, a
+// password generated. Returns the page's full mount of that state, as a page that reports
+// ready again gets it.
+// The script of an "ExecuteScript" line of the fake's.
+std::string script_of(const std::string& line) {
+  return json::parse(line.substr(14)).get<std::string>();
+}
+
+std::string change_and_mount(App& app) {
+  const auto& slots = ui::MainView::slots();
+  const json changes[] = {
+      {{"kind", "input"}, {"slot", slots.length.event}, {"value", "24"}},
+      {{"kind", "click"}, {"slot", slots.sets[0].event}},
+      {{"kind", "input"}, {"slot", slots.custom.event}, {"value", "xyz"}},
+      {{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}},
+  };
+  for (const json& change : changes) {
+    app.post(change);
+    app.expect("ExecuteScript \"window.velmora.patch(");
+  }
+  app.post({{"kind", "ready"}});
+  const std::string mount = script_of(app.expect("ExecuteScript \"window.velmora.mount("));
+  EXPECT_NE(mount.find(R"(value=\"24\")"), std::string::npos) << mount;
+  EXPECT_NE(mount.find("Copied to clipboard"), std::string::npos) << mount;
+  return mount;
+}
+
+// Once shown, a lost web process costs nothing: a renderer that exited is reloaded, a browser
+// process that went is started anew with a new web view in the same window; what the old page
+// still sends is dropped, and the new page's "ready" gets the state as it was.
+TEST_F(Host, AWebViewProcessLostOnceShownComesBackWithTheCurrentState) {
+  const struct {
+    const char* failure;
+    std::vector<const char*> recovery;  // what the fake sees the host do
+  } cases[] = {{"fail 1", {"Reload"}}, {"fail 0", {"Close", "create ", "Navigate "}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    App app(install_program(scratch("dies"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    const std::string before = change_and_mount(app);
+
+    app.send(c.failure);
+    for (const char* step : c.recovery) app.expect(step);
+    // A click the old page sent on its way out: no answer, nothing generated.
+    const std::size_t from = app.mark();
+    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+    app.sync();
+    EXPECT_EQ(find_line(app.since(from), "ExecuteScript "), "");
+    app.post({{"kind", "ready"}});
+    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+
+    // The page works as before; a second loss within the minute is told, status 1.
+    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+    app.expect("ExecuteScript \"window.velmora.patch(");
+    app.send("fail 1");
+    DWORD status = 0;
+    EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped"),
+              std::wstring::npos);
+    EXPECT_EQ(status, 1u);
+    std::string output = app.rest();
+    for (const auto& line : app.lines()) output += line + "\n";
+    EXPECT_NE(output.find("WARNING host: the web view's process stopped: its "), std::string::npos)
+        << output;
+  }
+}
+
+// A renderer that stops answering is given 10 s to answer again (the runtime says so every few
+// seconds meanwhile); past that its web view goes, and a new one in the same window gets the
+// state as it was. One that answers in time is left alone.
+TEST_F(Host, AHungRendererIsEndedAfterTheBoundAndThePageComesBack) {
+  App app(install_program(scratch("hung"), true));
   ASSERT_TRUE(app.started());
   const HWND window = app.until_navigation();
   app.until_shown(window);
-  app.send("fail 2");  // unresponsive: the runtime's to handle
+  const std::string before = change_and_mount(app);
+
+  app.send("hang");
+  app.expect("unresponsive");
+  app.expect("unresponsive");  // again, 2 s later: still waiting
+  app.send("answer");
+  app.expect("ExecuteScript completed");
   app.sync();
-  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-  app.send("fail 1");  // the page's process exited
-  DWORD status = 0;
-  EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped."),
-            std::wstring::npos);
-  EXPECT_EQ(status, 1u);
+  EXPECT_EQ(position(app.lines(), "Close"), -1);
+
+  app.send("hang");
+  app.expect("Close");  // after 10 s
+  app.expect("CreateCoreWebView2Controller ");
+  app.expect("Navigate ");
+  app.post({{"kind", "ready"}});
+  EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+  EXPECT_TRUE(::IsWindowVisible(window));
+  app.close(window);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_NE(output.find("WARNING host: the web view's process has not answered for 10 s"),
+            std::string::npos)
+      << output;
 }
 
 TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
@@ -1070,10 +1161,10 @@ TEST_F(Host, AFailureOnceShownIsToldInABoxOwnedByTheWindow) {
   ASSERT_TRUE(app.started());
   const HWND window = app.until_navigation();
   app.until_shown(window);
-  app.send("fail 0");  // the browser process is gone
+  app.post({{"kind", "mount-failed"}});
   DWORD status = 0;
   HWND owner = nullptr;
-  EXPECT_NE(app.close_message_box(&status, &owner).find(L"The web view's process stopped."),
+  EXPECT_NE(app.close_message_box(&status, &owner).find(L"The main view could not be rendered."),
             std::wstring::npos);
   EXPECT_EQ(owner, window);
   EXPECT_EQ(status, 1u);

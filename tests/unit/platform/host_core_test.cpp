@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ const char* bound_name(Bound bound) {
       return "painted";
     case Bound::Creation:
       return "creation";
+    case Bound::Unresponsive:
+      return "unresponsive";
   }
   return "?";
 }
@@ -48,6 +51,11 @@ class FakeSteps final : public HostSteps {
   }
   void show() override { calls.push_back("show"); }
   void drop_picture() override { calls.push_back("uncover"); }
+  void recover(Recovery recovery) override {
+    constexpr const char* NAMES[] = {"reload", "new web view", "new runtime"};
+    calls.push_back(std::string("recover ") + NAMES[static_cast<int>(recovery)]);
+  }
+  void end_web_process() override { calls.push_back("end web process"); }
   void tell_user(const FailureText& text) override {
     calls.push_back("tell");
     told.push_back(text.summary);
@@ -83,14 +91,19 @@ class ScriptedSession final : public webui::Session {
     if (text == "mount-failed") return {Kind::MountFailed, {}};
     return {};
   }
+  void on_page_lost() override { ++pages_lost; }
+  int pages_lost = 0;
 };
 
-constexpr StartBounds BOUNDS{.creation = 9000ms, .ready = 5000ms, .painted = 700ms};
+constexpr StartBounds BOUNDS{
+    .creation = 9000ms, .ready = 5000ms, .painted = 700ms, .unresponsive = 4000ms};
 
 struct Fixture {
-  explicit Fixture(bool picture) : steps(picture), core(steps, session, "DOC", BOUNDS) {}
+  explicit Fixture(bool picture)
+      : steps(picture), core(steps, session, "DOC", BOUNDS, [this] { return now; }) {}
   FakeSteps steps;
   ScriptedSession session;
+  std::chrono::steady_clock::time_point now{};
   HostCore core;
 };
 
@@ -170,9 +183,12 @@ struct Case {
   std::string told;                // what the user was told, if anything
 };
 
-const std::vector<std::string> FAILS = {"tell", "disarm creation", "disarm ready", "disarm painted",
-                                        "quit"};
-const std::vector<std::string> ENDS = {"disarm creation", "disarm ready", "disarm painted", "quit"};
+const std::vector<std::string> FAILS = {"tell",           "disarm creation",     "disarm ready",
+                                        "disarm painted", "disarm unresponsive", "quit"};
+const std::vector<std::string> ENDS = {"disarm creation", "disarm ready", "disarm painted",
+                                       "disarm unresponsive", "quit"};
+const std::vector<std::string> RELOADS = {"disarm unresponsive", "arm ready 5000",
+                                          "recover reload"};
 const std::vector<std::string> NOTHING = {};
 
 const Case CASES[] = {
@@ -237,8 +253,7 @@ const Case CASES[] = {
     {Stand::Covered, Event::ReadyBound, NOTHING, HostState::Shown, ""},
     {Stand::Covered, Event::PaintedBound, {"uncover"}, HostState::Shown, ""},
     {Stand::Covered, Event::Close, ENDS, HostState::Closed, ""},
-    {Stand::Covered, Event::ProcessGone, FAILS, HostState::Failed,
-     "the web view's process stopped"},
+    {Stand::Covered, Event::ProcessGone, RELOADS, HostState::Shown, ""},
     {Stand::Covered, Event::LoadFailed, NOTHING, HostState::Shown, ""},
     // Shown, and the page has painted.
     {Stand::Shown, Event::Patch, {"patch P"}, HostState::Shown, ""},
@@ -247,7 +262,7 @@ const Case CASES[] = {
     {Stand::Shown, Event::CreationBound, NOTHING, HostState::Shown, ""},
     {Stand::Shown, Event::Navigating, NOTHING, HostState::Shown, ""},
     {Stand::Shown, Event::Close, ENDS, HostState::Closed, ""},
-    {Stand::Shown, Event::ProcessGone, FAILS, HostState::Failed, "the web view's process stopped"},
+    {Stand::Shown, Event::ProcessGone, RELOADS, HostState::Shown, ""},
     {Stand::Shown, Event::MountFailed, FAILS, HostState::Failed,
      "the main view could not be rendered"},
     // Ended: nothing reaches the host any more.
@@ -315,13 +330,16 @@ TEST(HostCore, AFailureWhileTheSessionEndsClosesWithoutAWordAndStatusZero) {
     EXPECT_EQ(f.core.exit_status(), 0);
     EXPECT_EQ(f.steps.logged.size(), 1u);
   }
-  // A logoff that another program cancelled: failures are told again.
+  // A logoff that another program cancelled: the window goes on as before.
   Fixture f(true);
   reach(f, Stand::Shown);
   f.core.on_session_ending(true);
   f.core.on_session_ending(false);
   f.core.on_web_process_gone();
-  EXPECT_EQ(f.steps.told, std::vector<std::string>{"the web view's process stopped"});
+  EXPECT_EQ(f.steps.take(), RELOADS);
+  f.core.on_bound_passed(Bound::Ready);
+  EXPECT_EQ(f.steps.told,
+            std::vector<std::string>{"the main view could not be loaded: no ready message in 5 s"});
   EXPECT_EQ(f.core.exit_status(), 1);
 }
 
@@ -329,8 +347,9 @@ TEST(HostCore, AWindowTheSystemRefusesIsAFailureWithoutLoading) {
   Fixture f(false);
   f.steps.window_opens = false;
   f.core.start();
-  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"create", "tell", "disarm creation",
-                                                      "disarm ready", "disarm painted", "quit"}));
+  EXPECT_EQ(f.steps.take(),
+            (std::vector<std::string>{"create", "tell", "disarm creation", "disarm ready",
+                                      "disarm painted", "disarm unresponsive", "quit"}));
   EXPECT_EQ(f.steps.told, std::vector<std::string>{"the window could not be opened"});
   EXPECT_EQ(f.core.exit_status(), 1);
 }
@@ -396,6 +415,96 @@ TEST(HostCore, EachPlanBWritesOneDiagnosticLine) {
                                                      "the page"});
 }
 
+// Once shown, a lost web process costs the user nothing: the page loads again and its "ready"
+// gets the whole current state; what the old page still sends is not answered. A second loss
+// within a minute ends the program.
+TEST(HostCore, AWebProcessLostOnceShownIsBroughtBackOnceAMinute) {
+  Fixture f(true);
+  reach(f, Stand::Shown);
+  f.core.on_web_process_gone("crashed");
+  EXPECT_EQ(f.steps.take(), RELOADS);
+  EXPECT_EQ(f.session.pages_lost, 1);
+  EXPECT_EQ(f.steps.logged,
+            std::vector<std::string>{"the web view's process stopped: crashed; the page is "
+                                     "loaded again with the current state"});
+  f.core.on_page_message("ready");
+  EXPECT_EQ(f.steps.take(),
+            (std::vector<std::string>{"disarm creation", "disarm ready", "mount M"}));
+  EXPECT_EQ(f.core.state(), HostState::Shown);
+  f.core.on_bound_passed(Bound::Ready);  // disarmed; a late one changes nothing
+  EXPECT_EQ(f.core.state(), HostState::Shown);
+
+  f.now += 61s;
+  f.core.on_web_process_gone({}, Recovery::NewRuntime);
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"disarm unresponsive", "arm creation 9000",
+                                                      "recover new runtime"}));
+  f.core.on_navigating();
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"disarm creation", "arm ready 5000"}));
+  f.core.on_page_message("ready");
+  f.steps.take();
+
+  f.now += 59s;
+  f.core.on_web_process_gone();
+  EXPECT_EQ(f.steps.take(), FAILS);
+  EXPECT_EQ(f.steps.told, std::vector<std::string>{"the web view's process stopped"});
+  EXPECT_EQ(f.core.exit_status(), 1);
+}
+
+// A page that does not come back in time, or whose web process goes again on the way, ends the
+// program with the reason.
+TEST(HostCore, ARecoveryThatFailsIsTold) {
+  const struct {
+    Recovery recovery;
+    Event event;
+    const char* told;
+  } cases[] = {
+      {Recovery::Reload, Event::ReadyBound,
+       "the main view could not be loaded: no ready message in 5 s"},
+      {Recovery::NewWebView, Event::CreationBound,
+       "the web view could not start: the web view was not created again in 9 s"},
+      {Recovery::Reload, Event::LoadFailed, "the main view could not be loaded: refused"},
+      {Recovery::Reload, Event::ProcessGone, "the web view's process stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    Fixture f(true);
+    reach(f, Stand::Shown);
+    f.core.on_web_process_gone({}, c.recovery);
+    f.now += 120s;
+    apply(f.core, c.event);
+    EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
+    EXPECT_EQ(f.core.exit_status(), 1);
+  }
+}
+
+// A shown page whose web process stops answering is given the bound, then ended; one that
+// answers again in time is left alone. Before the window is shown the start's bounds decide.
+TEST(HostCore, AnUnresponsiveWebProcessIsEndedOnceTheBoundHasPassed) {
+  Fixture f(true);
+  reach(f, Stand::Shown);
+  f.core.on_web_process_unresponsive();
+  f.core.on_web_process_unresponsive();  // reported again while it lasts: one bound
+  EXPECT_EQ(f.steps.take(), std::vector<std::string>{"arm unresponsive 4000"});
+  f.core.on_web_process_responsive();
+  EXPECT_EQ(f.steps.take(), std::vector<std::string>{"disarm unresponsive"});
+  f.core.on_bound_passed(Bound::Unresponsive);
+  EXPECT_EQ(f.steps.take(), NOTHING);
+
+  f.core.on_web_process_unresponsive();
+  f.steps.take();
+  f.core.on_bound_passed(Bound::Unresponsive);
+  EXPECT_EQ(f.steps.take(), std::vector<std::string>{"end web process"});
+  EXPECT_EQ(f.steps.logged.back(), "the web view's process has not answered for 4 s; it is ended");
+  f.core.on_web_process_gone("it stopped answering", Recovery::NewWebView);
+  EXPECT_EQ(f.core.state(), HostState::Shown);
+  EXPECT_TRUE(f.steps.told.empty());
+
+  Fixture early(true);
+  reach(early, Stand::MountSent);
+  early.core.on_web_process_unresponsive();
+  EXPECT_EQ(early.steps.take(), NOTHING);
+}
+
 TEST(HostCore, AMountThatThrowsIsNamedForWhatHappened) {
   Fixture f(true);
   reach(f, Stand::MountSent);
@@ -442,6 +551,30 @@ TEST(TaskExecutor, RunsPostedTasksOnItsWorkersAndDrainsThemWhenStopped) {
   EXPECT_EQ(ran, 100);
   EXPECT_EQ(on_this_thread, 0);
   EXPECT_GE(TaskExecutor().workers(), 1u);
+}
+
+// A process limit or a container may refuse threads part of the way: the executor keeps what it
+// got and still runs what is posted; with none, it is stopped all the same.
+TEST(TaskExecutor, ThreadsTheSystemRefusesAreDoneWithout) {
+  for (const std::size_t granted : {1u, 0u}) {
+    SCOPED_TRACE(granted);
+    std::size_t started = 0;
+    const auto refusing = [&](std::function<void()> run) {
+      if (started == granted) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      }
+      ++started;
+      return std::thread(std::move(run));
+    };
+    std::atomic<int> ran = 0;
+    {
+      TaskExecutor executor(4, refusing);
+      EXPECT_EQ(executor.workers(), granted);
+      EXPECT_EQ(executor.wanted(), 4u);
+      for (int i = 0; i < 10; ++i) executor.post([&] { ++ran; });
+    }
+    EXPECT_EQ(ran, granted > 0 ? 10 : 0);
+  }
 }
 
 }  // namespace
