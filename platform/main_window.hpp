@@ -8,7 +8,8 @@
 namespace velmora::platform {
 
 // Opens the main window, hidden, with a web view showing `start_document` (served from the
-// program's own scheme; it must outlive the call), feeds the page's messages to `session` and
+// program's own scheme with CONTENT_SECURITY_POLICY, so its one script element must be the start
+// document's; it must outlive the call), feeds the page's messages to `session` and
 // runs its scripts in the page. The host core (host_core.hpp) decides what happens when: every
 // host implements only its OS steps. Returns the process exit status: 0 when the window was
 // closed, 1 after telling the user why the window could not be shown or had to go.

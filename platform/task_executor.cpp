@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/thread_name.hpp"
+
 namespace velmora::platform {
 
 TaskExecutor::TaskExecutor(std::size_t workers, const ThreadStarter& start) {
@@ -37,6 +39,7 @@ void TaskExecutor::post(std::function<void()> task) {
 }
 
 void TaskExecutor::work() {
+  name_this_thread("velmora-worker");  // 14 bytes: Linux keeps 15
   for (;;) {
     std::function<void()> task;
     {

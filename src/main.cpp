@@ -30,7 +30,7 @@ bool copy_to_clipboard(std::string_view text) {
 
 int main() {
   platform::protect_secret_memory();
-  platform::name_this_thread("main");
+  platform::name_main_thread();
   const platform::LaunchConfig config = make_launch_config();
   const auto session = ui::make_main_session(copy_to_clipboard);
   return platform::launch(config, webui::start_document(), *session);

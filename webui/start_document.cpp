@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "webui/page_script.hpp"
-
 namespace velmora::webui {
 
 std::string_view start_document() {
@@ -18,8 +16,8 @@ std::string_view start_document() {
         "</head>\n"
         "<body>\n"
         "<div id=\"main\"></div>\n"
-        "<script>\n";
-    d += page_script();
+        "<script>";
+    d += START_DOCUMENT_SCRIPT;  // from its first byte: the policy's hash covers all of it
     d += "</script>\n"
          "</body>\n"
          "</html>\n";

@@ -14,11 +14,14 @@ struct Override {
   std::optional<std::string> original = std::nullopt;
 };
 
-std::array<Override, 4>& overrides() {
-  static std::array<Override, 4> all{{
+std::array<Override, 5>& overrides() {
+  static std::array<Override, 5> all{{
       // These would make the page inspectable whatever the settings say.
       {"WEBKIT_INSPECTOR_SERVER", nullptr},
       {"WEBKIT_INSPECTOR_HTTP_SERVER", nullptr},
+      // GTK_DEBUG=interactive opens GTK's inspector on the window, where the view's widgets
+      // and their properties can be read and changed.
+      {"GTK_DEBUG", nullptr},
       // The page is small and its work is the host's: the interpreter runs it as fast as a JIT
       // would, without executable pages to map or compile into.
       {"JSC_useJIT", "0"},

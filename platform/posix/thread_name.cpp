@@ -13,4 +13,8 @@ void name_this_thread(const char* name) {
   pthread_setname_np(pthread_self(), cut);
 }
 
+void name_main_thread() {
+  name_this_thread("velmora");
+}
+
 }  // namespace velmora::platform

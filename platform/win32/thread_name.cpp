@@ -16,4 +16,8 @@ void name_this_thread(const char* name) {
     set_description(::GetCurrentThread(), win32::to_utf16(name).c_str());
 }
 
+void name_main_thread() {
+  name_this_thread("main");
+}
+
 }  // namespace velmora::platform

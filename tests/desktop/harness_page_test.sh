@@ -2,6 +2,7 @@
 # The host around a fake page: the view fills the window, context menus are cancelled before the
 # page sees them, dropped files reach the page but open nothing, and only the program's own
 # scheme may be navigated to; http(s) goes to the browser launcher, other schemes go nowhere.
+# Injected markup in the page runs no handler and sends its form nowhere, the browser included.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -12,6 +13,10 @@ wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||
   fail "the view does not fill the 800x600 window: $(cat "$out")"
 [ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
 wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
+for directive in script-src-attr form-action; do
+  wait_for 10 grep -q "\"kind\":\"refused\",\"directive\":\"$directive\"" "$out" ||
+    fail "the policy did not refuse the injected $directive: $(cat "$out")"
+done
 
 # A right-click in the text field: the page reports the cancelled event. The host handles the
 # page's events in order, so the Nth report also says that whatever came before it is done.
@@ -44,6 +49,7 @@ right_click_field
 [ "$(grep -c '"kind":"ready"' "$out")" -eq 1 ] || fail "the drop replaced the page: $(cat "$out")"
 [ "$(grep -c '^external:' "$out")" -eq 1 ] || fail "the drop reached the launcher: $(cat "$out")"
 grep -q '"prevented":false' "$out" && fail "a context menu event went through"
+grep -q '"kind":"injected"' "$out" && fail "an injected handler ran: $(cat "$out")"
 
 xdotool mousemove --window "$window" 20 340 click 1
 wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"ready\"' '$out') -eq 2 ]" ||

@@ -10,16 +10,27 @@
 #include <string_view>
 
 #include "platform/main_window.hpp"
+#include "webui/start_document.hpp"
 
 namespace {
 
 using namespace velmora;
 
-constexpr std::string_view START_PAGE = R"HTML(<!DOCTYPE html>
-<html><head><title>harness</title></head>
-<body style="margin:0"><div id="main"></div>
-<script>
+// The start document's own script posts "ready"; everything else of the page comes with the
+// mount, which the host runs: the page's policy lets no other script of the page run.
+// With --no-ready the page has no script at all.
+constexpr std::string_view SILENT_PAGE =
+    "<!DOCTYPE html><html><head><title>harness</title></head>"
+    "<body><div id=\"main\"></div></body></html>";
+
+// Four big links, 100 px apart from the top, and a field; the view reports its size, the
+// context menu and drag events it sees, and what its policy refused. Markup that a fault could
+// let in comes with it: an inline handler and a form sent to the web, which the policy stops.
+constexpr std::string_view MOUNT = R"JS(
 function post(m) { window.webkit.messageHandlers.velmora.postMessage(JSON.stringify(m)); }
+document.addEventListener('securitypolicyviolation', function (e) {
+  post({kind: 'refused', directive: e.effectiveDirective});
+});
 window.addEventListener('contextmenu', function (e) {
   post({kind: 'contextmenu', prevented: e.defaultPrevented});
 });
@@ -32,19 +43,16 @@ window.addEventListener('dragover', function (e) {
 window.addEventListener('drop', function (e) {
   post({kind: 'drop', files: e.dataTransfer ? e.dataTransfer.files.length : -1});
 });
-var announce = true;
-if (announce) post({kind: 'ready'});
-</script></body></html>)HTML";
-
-// Four big links, 100 px apart from the top, and a field; the view reports its size.
-constexpr std::string_view MOUNT = R"JS(
 document.getElementById('main').innerHTML =
-  '<style>a{display:block;height:100px;font:40px sans-serif}</style>' +
+  '<style>body{margin:0}a{display:block;height:100px;font:40px sans-serif}</style>' +
   '<a href="https://example.org/from-page">https</a>' +
   '<a href="file:///etc/hostname">file</a>' +
   '<a href="about:blank">about</a>' +
   '<a href="velmora://app/">own</a>' +
-  '<input id="field" style="font:30px sans-serif">';
+  '<input id="field" style="font:30px sans-serif">' +
+  '<img src="x" width="1" height="1" onerror="post({kind: \'injected\'})">' +
+  '<form action="https://example.org/form" method="post"><input type="hidden" name="a"></form>';
+document.querySelector('form').requestSubmit();
 function postSize() {
   post({kind: 'size', width: window.innerWidth, height: window.innerHeight});
 }
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
   };
   auto mount = FakeSession::Mount::Normal;
   bool painted = true;
-  std::string page(START_PAGE);
+  std::string_view page = webui::start_document();
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -105,7 +113,7 @@ int main(int argc, char** argv) {
     if (arg == "--mount-throws") mount = FakeSession::Mount::Throws;
     if (arg == "--mount-spins") mount = FakeSession::Mount::Spins;
     if (arg == "--no-painted") painted = false;
-    if (arg == "--no-ready") page.replace(page.find("announce = true"), 15, "announce = false");
+    if (arg == "--no-ready") page = SILENT_PAGE;
     if (arg == "--system-browser") config.open_external = platform::open_in_default_browser;
     if (arg == "--ready-bound-ms" && has_value) {
       config.bounds.ready = std::chrono::milliseconds(std::atoi(argv[++i]));

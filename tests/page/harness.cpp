@@ -3,6 +3,7 @@
 // The clipboard is this process: copies are reported to the test, never written anywhere else.
 //   --start-document   print the start document and exit
 //   --start-script     print the script that every host runs at document start and exit
+//   --content-security-policy   print the policy every host serves the start document with
 //   --copy-fails       every copy fails
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app_scheme.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
 #include "webui/start_script.hpp"
@@ -18,9 +20,11 @@ int main(int argc, char** argv) {
   bool copy_fails = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--start-document" || arg == "--start-script") {
+    if (arg == "--start-document" || arg == "--start-script" ||
+        arg == "--content-security-policy") {
       std::cout << (arg == "--start-document" ? velmora::webui::start_document()
-                                              : velmora::webui::start_script());
+                    : arg == "--start-script" ? velmora::webui::start_script()
+                                              : velmora::platform::CONTENT_SECURITY_POLICY);
       return std::cout.flush() ? 0 : 1;
     }
     if (arg == "--copy-fails") {

@@ -17,6 +17,8 @@ if (!HARNESS) throw new Error('VELMORA_PAGE_HARNESS must name velmora-page-harne
 const START_DOCUMENT = execFileSync(HARNESS, ['--start-document'], { encoding: 'utf8' });
 // What every host runs at document start, before the page's own script.
 const START_SCRIPT = execFileSync(HARNESS, ['--start-script'], { encoding: 'utf8' });
+// The header every host serves the start document with.
+const POLICY = execFileSync(HARNESS, ['--content-security-policy'], { encoding: 'utf8' });
 
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
@@ -83,16 +85,21 @@ class Harness {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A page showing the main view. `clipboard` lists what the injected clipboard received.
-// Options: `copyFails` (every copy fails), `replyDelay` (ms the host takes for each reply).
+// Options: `copyFails` (every copy fails), `replyDelay` (ms the host takes for each reply),
+// `document` (served instead of the start document, with the same policy).
 async function openView(browser, options = {}) {
   const harness = new Harness(options.copyFails ? ['--copy-fails'] : []);
   const page = await browser.context.newPage();
-  const view = { page, harness, clipboard: [], scripts: [], handled: 0, errors: [], waiters: [] };
+  const view = {
+    page, harness, clipboard: [], scripts: [], handled: 0, errors: [], waiters: [], requests: [],
+  };
   let chain = Promise.resolve();
 
   page.on('pageerror', (error) => view.errors.push(error));
   // The host's reply goes back as the binding's result and runs in the page before anything
-  // the test evaluates there afterwards; replies keep the order of the messages.
+  // the test evaluates there afterwards; replies keep the order of the messages. It runs inside
+  // the DevTools call that delivers that result, so the page's policy does not apply to it, as
+  // it does not to the scripts a host runs (the same eval from the page's own timer is refused).
   await page.exposeBinding('__velmoraHost', (_source, text) => {
     const reply = chain.then(async () => {
       const answer = await harness.send(text);
@@ -117,6 +124,9 @@ async function openView(browser, options = {}) {
       root.innerHTML = html;
       return root;
     };
+    // What the page's policy refused, by the directive that refused it.
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.effectiveDirective));
     window.__velmoraSent = 0;
     window.__velmoraKinds = [];  // the kind of every message the page posted, in order
     window.chrome = window.chrome || {};
@@ -130,10 +140,19 @@ async function openView(browser, options = {}) {
       },
     };
   });
-  await page.route('**/*', (route) =>
-    route.request().url() === ORIGIN
-      ? route.fulfill({ status: 200, contentType: 'text/html', body: START_DOCUMENT })
-      : route.abort());
+  // Every other request is recorded and refused: none may leave the page.
+  await page.route('**/*', (route) => {
+    if (route.request().url() !== ORIGIN) {
+      view.requests.push(route.request().url());
+      return route.abort();
+    }
+    return route.fulfill({
+        status: 200,
+        contentType: 'text/html',
+      headers: { 'Content-Security-Policy': POLICY },
+      body: options.document ?? START_DOCUMENT,
+    });
+  });
   await page.goto(ORIGIN);
 
   // Waits until the host has answered every message the page has sent so far.
@@ -186,4 +205,4 @@ function readView(page) {
   return page.evaluate(`(${READ_VIEW})(document.getElementById('main'))`);
 }
 
-module.exports = { launch, openView, readView, READ_VIEW, sleep, START_DOCUMENT };
+module.exports = { launch, openView, readView, READ_VIEW, sleep, START_DOCUMENT, POLICY, ORIGIN };

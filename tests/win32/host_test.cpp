@@ -321,7 +321,10 @@ TEST_F(Host, ServesTheStartDocumentAndNotFoundForAnythingElse) {
   EXPECT_EQ(start["reason"], "OK");
   EXPECT_EQ(start["headers"],
             "Content-Type: text/html; charset=utf-8\r\nContent-Security-Policy: default-src "
-            "'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'");
+            "'none'; script-src " +
+                std::string(webui::START_DOCUMENT_SCRIPT_HASH.data(),
+                            webui::START_DOCUMENT_SCRIPT_HASH.size()) +
+                "; style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'");
   EXPECT_EQ(start["body"], webui::start_document());
 
   for (const char* other : {"velmora://app/other", "velmora://app/?x=1", "velmora://elsewhere/"}) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "webui/hash_source.hpp"
+#include "webui/start_document.hpp"
+
 namespace velmora::platform {
 namespace {
 
@@ -22,6 +28,30 @@ TEST(AppScheme, AnswersEverythingElseWithNotFound) {
     EXPECT_EQ(reply.status, 404) << url;
     EXPECT_EQ(reply.body.find("<"), std::string_view::npos) << url;
   }
+}
+
+// The texts of the document's script elements, as a browser hashes them.
+std::vector<std::string_view> inline_scripts(std::string_view document) {
+  std::vector<std::string_view> scripts;
+  for (std::size_t at = 0; (at = document.find("<script", at)) != std::string_view::npos;) {
+    const std::size_t start = document.find('>', at) + 1;
+    const std::size_t end = document.find("</script>", start);
+    scripts.push_back(document.substr(start, end - start));
+    at = end;
+  }
+  return scripts;
+}
+
+// The policy names the served script by the hash of its bytes, and allows no other script, no
+// form, no base address and nothing to load.
+TEST(AppScheme, ThePolicyAllowsTheServedScriptAndNothingElse) {
+  const std::vector<std::string_view> scripts = inline_scripts(webui::start_document());
+  ASSERT_EQ(scripts.size(), 1u);
+  const webui::HashSource hash = webui::hash_source(scripts[0]);
+  const std::string expected = "default-src 'none'; script-src " +
+                               std::string(hash.data(), hash.size()) +
+                               "; style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'";
+  EXPECT_EQ(CONTENT_SECURITY_POLICY, expected);
 }
 
 }  // namespace
