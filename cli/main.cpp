@@ -93,7 +93,7 @@ int run_passwords(const cli::Options& options) {
   for (std::uint64_t i = 0; i < options.count; ++i) {
     auto password = generator.generate(random);
     if (auto* error = std::get_if<engine::GenerateError>(&password)) {
-      // Only whole passwords from a keyed generator go out; what was flushed already was one.
+      // Nothing drawn without a key from the system goes out; what was written before had one.
       out.clear();
       return generation_failed(*error, options.settings);
     }

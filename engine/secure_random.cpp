@@ -1,6 +1,5 @@
 #include "engine/secure_random.hpp"
 
-#include <cstring>
 #include <memory_resource>
 #include <new>
 
