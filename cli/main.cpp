@@ -62,7 +62,13 @@ int generation_failed(const engine::GenerateError& error, const engine::Generato
                    error.required_count, error.required_count);
       break;
     case engine::GenerateError::CouldNotGenerate:
-      std::fprintf(stderr, "velmora-cli: %s\n", engine::status_text(error).c_str());
+      if (error.no_random_bytes) {
+        std::fprintf(stderr,
+                     "velmora-cli: the system's random number generator is not available, so "
+                     "no password was made\n");
+      } else {
+        std::fprintf(stderr, "velmora-cli: %s\n", engine::status_text(error).c_str());
+      }
       break;
   }
   return 1;
@@ -85,7 +91,13 @@ int run_passwords(const cli::Options& options) {
   out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * options.settings.length + 1);
   errno = 0;
   for (std::uint64_t i = 0; i < options.count; ++i) {
-    out += generator.generate(random);
+    auto password = generator.generate(random);
+    if (auto* error = std::get_if<engine::GenerateError>(&password)) {
+      // Nothing drawn without a key from the system goes out; what was written before had one.
+      out.clear();
+      return generation_failed(*error, options.settings);
+    }
+    out += std::get<text::SecretString>(password);
     out += '\n';
     if (out.size() >= FLUSH_BYTES) {
       const bool ok = write_all(out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -7,5 +9,23 @@ namespace velmora::engine {
 
 // Fills `out` from the operating system's random generator. False when the system refused.
 bool os_random_bytes(std::span<std::uint8_t> out);
+
+// What the Linux path uses, so that tests can refuse getrandom and point the fallback elsewhere.
+struct LinuxEntropy {
+  // getrandom(2)'s contract: bytes written, or -1 with errno set.
+  long (*getrandom)(void* buffer, std::size_t size, unsigned flags);
+  // Readable once the kernel's generator has been seeded; until then /dev/urandom may give
+  // output an attacker can predict.
+  const char* seeded_device;
+  const char* random_device;
+  int seed_wait_ms;
+  // Set once seeding has been seen; old kernels (the ones without getrandom) stop /dev/random
+  // being readable whenever their estimate runs low, which says nothing about the seed.
+  std::atomic<bool>* seen_seeded;
+};
+
+// getrandom, or where it is refused (ENOSYS: older kernels; EPERM: a seccomp profile) the
+// random device once the generator is seeded. Linux and other POSIX systems only.
+bool linux_random_bytes(std::span<std::uint8_t> out, const LinuxEntropy& system);
 
 }  // namespace velmora::engine

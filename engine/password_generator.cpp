@@ -50,7 +50,10 @@ std::variant<PreparedGenerator, GenerateError> PreparedGenerator::prepare(
   return out;
 }
 
-text::SecretString PreparedGenerator::generate(SecureRandom& random) const {
+GenerateResult PreparedGenerator::generate(SecureRandom& random) const {
+  const GenerateError no_random_bytes{.kind = GenerateError::CouldNotGenerate,
+                                      .no_random_bytes = true};
+  if (!random.ready()) return no_random_bytes;
   text::SecretString password(length_ * text::MAX_UTF8_BYTES, '\0');
   char* out = password.data();
   for (std::size_t g = 0; g < required_count_; ++g) {
@@ -71,6 +74,8 @@ text::SecretString PreparedGenerator::generate(SecureRandom& random) const {
     }
   }
   password.truncate(static_cast<std::size_t>(out - password.data()));
+  // The password's SecretString wipes it on the way out.
+  if (!random.finish()) return no_random_bytes;
   return password;
 }
 

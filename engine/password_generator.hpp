@@ -25,6 +25,7 @@ struct GenerateError {
 
   Kind kind;
   std::size_t required_count = 0;  // set for LengthTooShort
+  bool no_random_bytes = false;    // CouldNotGenerate because the system gave no randomness
 
   friend bool operator==(const GenerateError&, const GenerateError&) = default;
 };
@@ -41,8 +42,9 @@ class PreparedGenerator {
   // Fails exactly where generate_password fails for the same settings.
   static std::variant<PreparedGenerator, GenerateError> prepare(const GeneratorSettings& settings);
 
-  // Draws exactly what generate_password draws for the same settings and generator.
-  text::SecretString generate(SecureRandom& random) const;
+  // Draws exactly what generate_password draws for the same settings and generator; fails only
+  // when the generator could get no key from the system.
+  GenerateResult generate(SecureRandom& random) const;
 
  private:
   // One pool character's UTF-8 form, copied whole into a buffer with room to spare.

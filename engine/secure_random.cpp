@@ -1,8 +1,11 @@
 #include "engine/secure_random.hpp"
 
-#include <cstdlib>
+#include <memory_resource>
+#include <new>
 
+#include "engine/fork_generation.hpp"
 #include "engine/os_entropy.hpp"
+#include "text/secret_string.hpp"
 #include "text/secure_wipe.hpp"
 
 namespace velmora::engine {
@@ -13,6 +16,13 @@ constexpr std::uint64_t BLOCKS_PER_KEY = SecureRandom::REKEY_INTERVAL_BYTES / 64
 
 __extension__ using uint128 = unsigned __int128;
 
+// In the same memory as every password, so that the key is as hard to reach as they are.
+SecureRandom::State* new_state() {
+  void* block =
+      text::secret_memory()->allocate(sizeof(SecureRandom::State), alignof(SecureRandom::State));
+  return new (block) SecureRandom::State{};
+}
+
 }  // namespace
 
 SecureRandom& SecureRandom::for_this_thread() {
@@ -20,36 +30,92 @@ SecureRandom& SecureRandom::for_this_thread() {
   return random;
 }
 
-SecureRandom::SecureRandom(EntropySource source) : source_(std::move(source)) {
-  rekey();
+SecureRandom::SecureRandom(EntropySource source) : source_(std::move(source)), state_(new_state()) {
+  state_->fork_generation = fork_generation();
 }
 
 SecureRandom::SecureRandom(const ChaChaKey& key, EntropySource rekey_source)
-    : source_(std::move(rekey_source)), key_(key) {}
-
-SecureRandom::~SecureRandom() {
-  text::secure_wipe(key_.data(), key_.size());
-  text::secure_wipe(block_.data(), sizeof block_);
+    : SecureRandom(std::move(rekey_source)) {
+  state_->key = key;
+  state_->blocks_left = BLOCKS_PER_KEY;
+  state_->keyed = true;
 }
 
-void SecureRandom::rekey() {
-  // Without fresh key material no password may be produced; there is no safe fallback.
-  if (!source_ || !source_(key_)) std::abort();
-  counter_ = 0;
-  text::secure_wipe(block_.data(), sizeof block_);
-  next_word_ = 16;
+SecureRandom::~SecureRandom() {
+  text::secure_wipe(state_, sizeof *state_);
+  text::secret_memory()->deallocate(state_, sizeof *state_, alignof(State));
+}
+
+bool SecureRandom::ready() {
+  State& s = *state_;
+  s.refused = false;
+  if (!s.keyed || s.fork_generation != fork_generation()) rekey();
+  return s.keyed;
+}
+
+bool SecureRandom::finish() {
+  State& s = *state_;
+  const bool good = s.keyed && !s.refused;
+  // Due for a key from the source: that replaces the old one as well as erasure would.
+  if (s.blocks_left == 0 && rekey()) return good;
+  erase_key();
+  return good;
+}
+
+// Without fresh key material no password may be produced. The old key stays in use (through
+// erasure) so that draws still end, and the caller is told.
+bool SecureRandom::rekey() {
+  State& s = *state_;
+  s.fork_generation = fork_generation();
+  s.blocks_left = BLOCKS_PER_KEY;
+  ChaChaKey fresh{};
+  if (!source_ || !source_(fresh)) {
+    text::secure_wipe(fresh.data(), fresh.size());
+    s.keyed = false;
+    s.refused = true;
+    return false;
+  }
+  s.key = fresh;
+  text::secure_wipe(fresh.data(), fresh.size());
+  s.counter = 0;
+  text::secure_wipe(s.block.data(), sizeof s.block);
+  s.next_word = 16;
+  s.keyed = true;
+  return true;
+}
+
+// Fast key erasure: the next key is the first half of a block nobody sees, so neither it nor
+// what is left of the buffer leads back to the keystream drawn under the old key.
+void SecureRandom::erase_key() {
+  State& s = *state_;
+  ChaChaBlock next{};
+  chacha_block(s.key, 0, s.counter, ROUNDS, next);
+  if (s.blocks_left > 0) --s.blocks_left;
+  for (std::size_t i = 0; i < s.key.size() / 4; ++i) {
+    for (std::size_t b = 0; b < 4; ++b) {
+      s.key[4 * i + b] = static_cast<std::uint8_t>(next[i] >> (8 * b));
+    }
+  }
+  text::secure_wipe(next.data(), sizeof next);
+  text::secure_wipe(s.block.data(), sizeof s.block);
+  s.counter = 0;
+  s.next_word = 16;
 }
 
 void SecureRandom::refill() {
-  if (counter_ == BLOCKS_PER_KEY) rekey();
-  chacha_block(key_, 0, counter_++, ROUNDS, block_);
-  next_word_ = 0;
+  State& s = *state_;
+  if (s.blocks_left == 0 || s.fork_generation != fork_generation()) rekey();
+  chacha_block(s.key, 0, s.counter++, ROUNDS, s.block);
+  if (s.blocks_left > 0) --s.blocks_left;
+  s.next_word = 0;
 }
 
 std::uint32_t SecureRandom::next_u32() {
-  if (next_word_ == 16) refill();
-  const std::uint32_t v = block_[next_word_];
-  block_[next_word_++] = 0;
+  State& s = *state_;
+  // A child must not use up the words its parent left in the buffer either.
+  if (s.next_word == 16 || s.fork_generation != fork_generation()) refill();
+  const std::uint32_t v = s.block[s.next_word];
+  s.block[s.next_word++] = 0;
   return v;
 }
 

@@ -16,6 +16,18 @@ void copy_and_report(std::string_view password, webui::Cell<std::string> status,
   status.set(std::string(copied ? COPIED_STATUS : COPY_FAILED_STATUS));
 }
 
+// Shows the password and copies it, or shows why there is none and leaves both alone.
+void show_and_copy(engine::GenerateResult result, const AppState& state,
+                   const CopyToClipboard& copy) {
+  if (const auto* error = std::get_if<engine::GenerateError>(&result)) {
+    state.status.set(engine::status_text(*error));
+    return;
+  }
+  auto& password = std::get<text::SecretString>(result);
+  copy_and_report(password, state.status, copy);
+  state.password.set(std::move(password));
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_length(std::string_view text) {
@@ -43,14 +55,12 @@ void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view tex
 }
 
 void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy) {
-  auto result = engine::generate_password(read_settings(state));
-  if (const auto* error = std::get_if<engine::GenerateError>(&result)) {
-    state.status.set(engine::status_text(*error));
-    return;
-  }
-  auto& password = std::get<text::SecretString>(result);
-  copy_and_report(password, state.status, copy);
-  state.password.set(std::move(password));
+  show_and_copy(engine::generate_password(read_settings(state)), state, copy);
+}
+
+void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy,
+                          engine::SecureRandom& random) {
+  show_and_copy(engine::generate_password(read_settings(state), random), state, copy);
 }
 
 void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,

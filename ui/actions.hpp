@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/secure_random.hpp"
 #include "ui/app_state.hpp"
 #include "webui/cell.hpp"
 
@@ -36,6 +37,9 @@ void on_custom_input(webui::Cell<std::string> custom_chars, std::string_view tex
 // Generates from a settings snapshot, shows and copies the password, or shows why there is none
 // (then the password stays as it was).
 void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy);
+// The same from a given generator (tests).
+void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy,
+                          engine::SecureRandom& random);
 
 // Copies the shown password again; without one, does nothing at all.
 void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,

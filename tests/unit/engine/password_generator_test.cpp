@@ -63,6 +63,37 @@ TEST(GeneratePassword, ChecksRunInOrderAndConsumeNoRandomOutput) {
   }
 }
 
+// Without a key from the system there is no password, reported as the settings' own last
+// check is; the settings are still checked first, without asking the system.
+TEST(GeneratePassword, RefusedRandomnessComesAfterTheSettingsChecks) {
+  struct Case {
+    const char* name;
+    GeneratorSettings settings;
+    GenerateError expected;
+    int asked;  // times the entropy source is asked
+  };
+  const GenerateError refused{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true};
+  const Case cases[] = {
+      {"empty pool", {.length = 16}, {GenerateError::PoolEmpty}, 0},
+      {"four sets, length 3", basic(3), {GenerateError::LengthTooShort, 4}, 0},
+      {"length 0", {.length = 0, .use_latin1 = true}, {GenerateError::CouldNotGenerate}, 0},
+      {"defaults", basic(16), refused, 1},
+      {"long fill", basic(512), refused, 1},
+  };
+  for (const auto& c : cases) {
+    int asked = 0;
+    SecureRandom random([&asked](std::span<std::uint8_t>) {
+      ++asked;
+      return false;
+    });
+    const auto result = generate_password(c.settings, random);
+    ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name;
+    EXPECT_EQ(std::get<GenerateError>(result), c.expected) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+  }
+  EXPECT_EQ(status_text(refused), "Could not generate password with current settings.");
+}
+
 TEST(PreparedGenerator, FailsAndDrawsExactlyAsGeneratePassword) {
   const GeneratorSettings cases[] = {
       basic(16),
@@ -83,7 +114,9 @@ TEST(PreparedGenerator, FailsAndDrawsExactlyAsGeneratePassword) {
         break;
       }
       ASSERT_TRUE(std::holds_alternative<PreparedGenerator>(prepared));
-      EXPECT_EQ(std::get<PreparedGenerator>(prepared).generate(many).view(),
+      const auto password = std::get<PreparedGenerator>(prepared).generate(many);
+      ASSERT_TRUE(std::holds_alternative<text::SecretString>(password));
+      EXPECT_EQ(std::get<text::SecretString>(password).view(),
                 std::get<text::SecretString>(expected).view());
     }
   }

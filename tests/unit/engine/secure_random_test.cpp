@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory_resource>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "engine/password_generator.hpp"
 #include "keyed_random.hpp"
+#include "text/secret_string.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -45,6 +52,191 @@ TEST(SecureRandom, KeystreamFollowsTheKeyAndRekeysExactlyAfter64KiB) {
   ChaChaBlock expected{};
   chacha_block(key_of(1), 0, 0, 12, expected);
   EXPECT_EQ(after, expected[0]);
+}
+
+GeneratorSettings defaults() {
+  return {.length = 16,
+          .use_digits = true,
+          .use_lowercase = true,
+          .use_uppercase = true,
+          .use_symbols = true,
+          .exclude_ambiguous = true};
+}
+
+std::string password_text(const GenerateResult& result) {
+  const auto* p = std::get_if<text::SecretString>(&result);
+  if (p == nullptr) {
+    ADD_FAILURE() << "no password: " << status_text(std::get<GenerateError>(result));
+    return {};
+  }
+  return std::string(p->view());
+}
+
+// What someone who reads the generator out of memory after a password can do: run its key from
+// any position. None of that gives back the password or the keystream it was drawn from, while
+// the same state does give the next password (so the state read is the whole state).
+TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
+  for (const std::uint64_t length : {16, 512}) {
+    auto settings = defaults();
+    settings.length = length;
+    CountingSource entropy;
+    SecureRandom random(key_of(7), entropy.source());
+    const std::string first = password_text(generate_password(settings, random));
+
+    // The attack works on the key the password came from.
+    SecureRandom from_old_key(key_of(7), entropy.source());
+    ASSERT_EQ(password_text(generate_password(settings, from_old_key)), first);
+
+    const SecureRandom::State left = random.state_for_tests();
+    EXPECT_NE(left.key, key_of(7)) << length;
+    EXPECT_EQ(left.block, ChaChaBlock{}) << length << ": keystream left in the buffer";
+    SecureRandom from_left_key(left.key, entropy.source());
+    EXPECT_NE(password_text(generate_password(settings, from_left_key)), first) << length;
+
+    std::vector<ChaChaBlock> drawn_from(64);
+    for (std::uint64_t c = 0; c < drawn_from.size(); ++c) {
+      chacha_block(key_of(7), 0, c, 12, drawn_from[c]);
+    }
+    for (std::uint64_t c = 0; c < 1024; ++c) {
+      ChaChaBlock block{};
+      chacha_block(left.key, 0, c, 12, block);
+      for (const auto& d : drawn_from) ASSERT_NE(block, d) << length << ", counter " << c;
+    }
+
+    SecureRandom twin(left.key, entropy.source());
+    EXPECT_EQ(password_text(generate_password(settings, random)),
+              password_text(generate_password(settings, twin)))
+        << length;
+    EXPECT_EQ(entropy.calls, 0);
+  }
+}
+
+// The thread's generator too: a password leaves a key it was not drawn under, no keystream.
+TEST(SecureRandom, ThreadGeneratorErasesItsKeyAfterEachPassword) {
+  SecureRandom& random = SecureRandom::for_this_thread();
+  ChaChaKey before = random.state_for_tests().key;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(std::holds_alternative<text::SecretString>(generate_password(defaults())));
+    EXPECT_NE(random.state_for_tests().key, before) << i;
+    EXPECT_EQ(random.state_for_tests().block, ChaChaBlock{}) << i;
+    before = random.state_for_tests().key;
+  }
+}
+
+// Forwards to new/delete and keeps account of the blocks: which are live, and whether each was
+// all zeros when it came back.
+class WatchedMemory : public std::pmr::memory_resource {
+ public:
+  bool holds(const void* p, std::size_t size) const {
+    const auto* b = static_cast<const char*>(p);
+    return std::any_of(live_.begin(), live_.end(), [&](const auto& block) {
+      const auto* start = static_cast<const char*>(block.first);
+      return b >= start && b + size <= start + block.second;
+    });
+  }
+  std::size_t live() const { return live_.size(); }
+  int returned_unwiped = 0;
+
+ private:
+  void* do_allocate(std::size_t n, std::size_t align) override {
+    void* p = std::pmr::new_delete_resource()->allocate(n, align);
+    live_[p] = n;
+    return p;
+  }
+  void do_deallocate(void* p, std::size_t n, std::size_t align) override {
+    if (live_.erase(p) == 1) {
+      const auto* bytes = static_cast<const unsigned char*>(p);
+      returned_unwiped += std::any_of(bytes, bytes + n, [](unsigned char b) { return b != 0; });
+    }
+    std::pmr::new_delete_resource()->deallocate(p, n, align);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  std::map<void*, std::size_t> live_;
+};
+
+TEST(SecureRandom, StateLivesInSecretMemoryAndIsWipedWhenFreed) {
+  static WatchedMemory watched;  // outlives every block it hands out
+  text::set_secret_memory(&watched);
+  {
+    SecureRandom random(key_of(3), {});
+    const SecureRandom::State& state = random.state_for_tests();
+    EXPECT_TRUE(watched.holds(&state, sizeof state));
+    EXPECT_NE(random.next_u64(), 0u);
+  }
+  EXPECT_EQ(watched.live(), 0u);
+
+  // The thread's generator, freed at the thread's exit.
+  bool held = false;
+  std::thread([&] {
+    SecureRandom& random = SecureRandom::for_this_thread();
+    held = watched.holds(&random.state_for_tests(), sizeof(SecureRandom::State));
+    (void)generate_password(defaults());
+  }).join();
+  EXPECT_TRUE(held);
+  EXPECT_EQ(watched.live(), 0u);
+  EXPECT_EQ(watched.returned_unwiped, 0);
+  text::set_secret_memory(nullptr);
+}
+
+// Answers as scripted, then as the last answer, and counts the questions.
+struct ScriptedSource {
+  std::vector<bool> answers;
+  int calls = 0;
+  SecureRandom::EntropySource source() {
+    return [this](std::span<std::uint8_t> out) {
+      const bool ok = answers[std::min<std::size_t>(calls, answers.size() - 1)];
+      ++calls;
+      if (ok) std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(calls));
+      return ok;
+    };
+  }
+};
+
+TEST(SecureRandom, RefusedKeysAreReportedAndAskedForAgain) {
+  struct Case {
+    const char* name;
+    std::vector<bool> answers;
+    bool prekeyed;              // a first key given, the source asked only at 64 KiB
+    std::uint64_t drawn_first;  // raw bytes drawn before the passwords
+    std::vector<bool> passwords;
+  };
+  const std::uint64_t almost_64k = SecureRandom::REKEY_INTERVAL_BYTES - 8;
+  const Case cases[] = {
+      {"never a key", {false}, false, 0, {false, false, false}},
+      {"first key refused, then given", {false, true}, false, 0, {false, true, true}},
+      {"re-key refused within a password", {false}, true, almost_64k, {false, false}},
+      {"re-key refused once within a password", {false, true}, true, almost_64k, {false, true}},
+      {"keys given", {true}, false, 0, {true, true}},
+  };
+  for (const auto& c : cases) {
+    ScriptedSource entropy{c.answers};
+    std::optional<SecureRandom> random;
+    if (c.prekeyed) {
+      random.emplace(key_of(9), entropy.source());
+    } else {
+      random.emplace(entropy.source());
+    }
+    for (std::uint64_t i = 0; i < c.drawn_first; i += 4) (void)random->next_u32();
+    for (std::size_t i = 0; i < c.passwords.size(); ++i) {
+      const auto result = generate_password(defaults(), *random);
+      if (c.passwords[i]) {
+        EXPECT_EQ(password_text(result).size(), 16u) << c.name << ", password " << i;
+      } else {
+        ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name << ", " << i;
+        EXPECT_EQ(std::get<GenerateError>(result),
+                  (GenerateError{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true}))
+            << c.name << ", password " << i;
+      }
+    }
+    // Draws without a key still end, and still say they are no good.
+    if (!c.passwords.back()) {
+      for (int i = 0; i < 1000; ++i) ASSERT_LT(random->uniform_index(3), 3u) << c.name;
+      EXPECT_FALSE(random->finish()) << c.name;
+    }
+  }
 }
 
 TEST(SecureRandom, SmallRangeIsUniform) {

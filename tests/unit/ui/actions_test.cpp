@@ -148,6 +148,27 @@ TEST_F(Actions, GenerateErrorsLeaveThePasswordAndClipboardAlone) {
   EXPECT_TRUE(copied.empty());
 }
 
+// A system that gives no random bytes gives no password: the outcome that length 0 has, and the
+// password and clipboard as they were.
+TEST_F(Actions, GenerateWithoutRandomnessLeavesThePasswordAndClipboardAlone) {
+  on_generate_and_copy(state, copy);
+  const std::string before(state.password.get().view());
+  ASSERT_EQ(copied.size(), 1u);
+  (void)rendered();
+
+  int asked = 0;
+  engine::SecureRandom refusing([&asked](std::span<std::uint8_t>) {
+    ++asked;
+    return false;
+  });
+  on_generate_and_copy(state, copy, refusing);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(state.status.get(), "Could not generate password with current settings.");
+  EXPECT_EQ(state.password.get().view(), before);
+  EXPECT_EQ(copied.size(), 1u);
+  EXPECT_TRUE(rendered());
+}
+
 TEST_F(Actions, AFailedCopySaysSoAndKeepsTheNewPassword) {
   copy_works = false;
   on_generate_and_copy(state, copy);

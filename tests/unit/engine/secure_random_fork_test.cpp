@@ -1,0 +1,103 @@
+// A forked child starts with a copy of its parent's generator; it must not go on with it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/password_generator.hpp"
+#include "engine/secure_random.hpp"
+#include "keyed_random.hpp"
+
+namespace velmora::engine {
+namespace {
+
+constexpr std::size_t WORDS = 16;
+using Draws = std::array<std::uint32_t, WORDS>;
+
+// `draw` run in a child and here, right after the fork: what each drew.
+std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    const Draws drawn = draw();
+    const bool sent = write(pipe_fds[1], drawn.data(), sizeof drawn) == ssize_t{sizeof drawn};
+    _exit(sent ? 0 : 1);
+  }
+  close(pipe_fds[1]);
+  const Draws here = draw();
+  Draws there{};
+  auto* into = reinterpret_cast<char*>(there.data());
+  std::size_t got = 0;
+  while (got < sizeof there) {
+    const ssize_t n = read(pipe_fds[0], into + got, sizeof there - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_EQ(got, sizeof there) << "the child sent too little";
+  return {here, there};
+}
+
+Draws raw_draws(SecureRandom& random) {
+  Draws out{};
+  for (auto& w : out) w = random.next_u32();
+  return out;
+}
+
+Draws password_draws(SecureRandom& random) {
+  // 94 ASCII characters, four to a word.
+  const GeneratorSettings settings{.length = sizeof(Draws),
+                                   .use_digits = true,
+                                   .use_lowercase = true,
+                                   .use_uppercase = true,
+                                   .use_symbols = true};
+  Draws out{};
+  const auto result = generate_password(settings, random);
+  if (const auto* password = std::get_if<text::SecretString>(&result)) {
+    std::memcpy(out.data(), password->data(), std::min(sizeof out, password->size()));
+  }
+  return out;
+}
+
+TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
+  struct Case {
+    const char* name;
+    bool thread_generator;
+    std::uint64_t drawn_before;  // words drawn before the fork: the child inherits the rest
+    Draws (*draw)(SecureRandom&);
+  };
+  const Case cases[] = {
+      {"thread generator, raw draws from a fresh block", true, 16, &raw_draws},
+      {"thread generator, raw draws from a begun block", true, 3, &raw_draws},
+      {"thread generator, passwords", true, 1, &password_draws},
+      {"test generator, raw draws from a begun block", false, 5, &raw_draws},
+      {"test generator, passwords", false, 0, &password_draws},
+  };
+  for (const auto& c : cases) {
+    auto keyed = testing::keyed_random(4);
+    SecureRandom& random = c.thread_generator ? SecureRandom::for_this_thread() : keyed;
+    for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)random.next_u32();
+    const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); });
+    EXPECT_NE(parent, Draws{}) << c.name;
+    EXPECT_NE(child, Draws{}) << c.name;
+    // Not one word in common at the same place, the first ones included: the child's stream is
+    // another one from its very first draw.
+    for (std::size_t i = 0; i < WORDS; ++i) EXPECT_NE(parent[i], child[i]) << c.name << ", " << i;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::engine
