@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Where copies of the passwords are: five Generate & Copy presses on a private Xvfb display, then
-# Clear and another client taking the clipboard. Counts the copies (UTF-8 and UTF-16) of the
-# shown password and of the four before it in the UI process and in its web process, and of all
-# five afterwards, with secret-scan (private memory through /proc/PID/mem; needs root).
+# Clear and another client taking the clipboard. Counts the copies of the shown password and of
+# the four before it in the UI process and in its web process, and of all five afterwards, with
+# secret-scan (private memory through /proc/PID/mem; needs root), in each form it looks for:
+# UTF-8, UTF-16, every character as a \u escape (lower- or upper-case hex) or as an HTML
+# character reference (hex either case, decimal).
 # VELMORA_APP names another build to measure, an older one for a before-and-after. A benchmark,
 # not part of pass/fail.
 set -euo pipefail
@@ -31,16 +33,25 @@ within() {
     sleep 0.1
   done
 }
-# copies PID TEXT...: copies of the texts in one process (texts on stdin, never in argv).
-copies() {
-  local pid=$1
+# forms PID... -- TEXT...: "FORM N" pairs, each the copies of the texts in that form summed over
+# the processes (texts on stdin, never in argv).
+forms() {
+  local pids=()
+  while [ "$1" != -- ]; do pids+=("$1"); shift; done
   shift
-  printf '%s\n' "$@" | "$scan" "$pid" | awk 'NR == 1 { print $3 + $5 }'
+  [ ${#pids[@]} -gt 0 ] || { echo "(no process)"; return; }
+  printf '%s\n' "$@" | "$scan" "${pids[@]}" | awk '
+    /^[0-9]+ / { for (i = 2; i < NF; i += 2) { if (!(i in name)) { name[i] = $i; last = i } n[i] += $(i + 1) } }
+    END { for (i = 2; i <= last; i += 2) printf "%s%s %d", (i > 2 ? "  " : ""), name[i], n[i]; print "" }'
 }
-web_copies() {
-  local pid n=0
-  for pid in $(bench_web_process); do n=$((n + $(copies "$pid" "$@"))); done
-  echo "$n"
+# report LABEL TEXT...: the copies in each form in the UI process, then in its web processes.
+report() {
+  local label=$1
+  shift
+  echo "  $label"
+  echo "    UI process:  $(forms "$APP_PID" -- "$@")"
+  # shellcheck disable=SC2046 # one word per PID
+  echo "    web process: $(forms $(bench_web_process) -- "$@")"
 }
 
 bench_to_generate
@@ -55,9 +66,9 @@ done
 sleep 2  # what the web process lets go of after a patch
 shown=${passwords[-1]}
 earlier=("${passwords[@]:0:4}")
-echo "secrets: copies after 5 presses of Generate & Copy (UI process / web process)"
-echo "  shown password:          $(copies "$APP_PID" "$shown") / $(web_copies "$shown")"
-echo "  the four before it:      $(copies "$APP_PID" "${earlier[@]}") / $(web_copies "${earlier[@]}")"
+echo "secrets: copies after 5 presses of Generate & Copy, by form"
+report "shown password:" "$shown"
+report "the four before it:" "${earlier[@]}"
 
 xdotool key Tab Tab Return  # Clear
 printf other >"$SCRATCH/other"
@@ -65,5 +76,5 @@ xclip -quiet -i -selection clipboard "$SCRATCH/other" >/dev/null 2>&1 &
 BENCH_PIDS+=($!)
 within 5 "the clipboard could not be taken" bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = other ]'
 sleep 2
-echo "  all five after Clear and the clipboard taken: $(copies "$APP_PID" "${passwords[@]}") / $(web_copies "${passwords[@]}")"
+report "all five after Clear and the clipboard taken:" "${passwords[@]}"
 bench_close "$close_request"

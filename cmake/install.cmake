@@ -20,6 +20,8 @@ else()
 
   if(TARGET velmora)
     install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Where the program looks for it, relative to its own folder.
+    install(TARGETS velmora-web-process LIBRARY DESTINATION ${VELMORA_WEB_EXTENSION_FOLDER})
   endif()
   install(TARGETS velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

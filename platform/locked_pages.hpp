@@ -9,7 +9,8 @@ namespace velmora::platform {
 // long as the process.
 std::pmr::memory_resource* locked_pages();
 
-// No core file, and no debugger of the same user can attach (Linux); elsewhere nothing.
+// No core file from this process or any it starts (a zero core limit, inherited), and no
+// debugger of the same user can attach to this one (Linux); on Windows nothing.
 void make_process_undumpable();
 
 }  // namespace velmora::platform

@@ -19,6 +19,7 @@
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
 #include "platform/gtk/web_environment.hpp"
+#include "platform/gtk/web_extension.hpp"
 #include "platform/gtk/window_background.hpp"
 #include "platform/host_core.hpp"
 #include "platform/main_window.hpp"
@@ -109,6 +110,7 @@ class Host final : public HostSteps {
   bool loop_running_ = false;
   std::future<std::vector<std::uint8_t>> icon_pixels_;
   bool icon_set_ = false;
+  gtk::WebExtension extension_{[this](LogLevel level, std::string_view m) { log(level, m); }};
 };
 
 // WebKit gives up with a fatal message when its processes cannot start; no main loop runs then.
@@ -218,6 +220,11 @@ void Host::set_icon() {
 
 void Host::run_script(webui::Reply::Kind kind, std::string_view script) {
   const bool mount = kind == webui::Reply::Kind::Mount;
+  // A patch may carry a password, and so may the mount of a page brought back after its web
+  // process went: past WebKit's buffers in this process where it can be. The first mount holds
+  // none, and its completion starts the first frame's picture.
+  const bool first_mount = mount && core_.state() != HostState::Shown;
+  if (!first_mount && extension_.run_script(view_, script, pending_)) return;
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, pending_, mount ? on_mounted : nullptr,
                                       mount ? this : nullptr);
@@ -491,6 +498,12 @@ WebKitWebView* Host::make_web_view() {
                                          this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), std::string(APP_SCHEME).c_str());
+  if (auto folder = gtk::find_web_extension_folder()) {
+    extension_.attach(context, std::move(*folder));
+  } else {
+    log(LogLevel::Warning,
+        "no web process extension beside the program: its web process stays dumpable");
+  }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string start_script(webui::start_script());

@@ -1,6 +1,7 @@
 #include "platform/locked_pages.hpp"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -48,6 +49,10 @@ std::pmr::memory_resource* locked_pages() {
 }
 
 void make_process_undumpable() {
+  // Inherited by every process started from here on, WebKit's among them, which exec makes
+  // dumpable again: none of them writes a core file (nor can raise the limit).
+  const rlimit none{0, 0};
+  static_cast<void>(setrlimit(RLIMIT_CORE, &none));
 #ifdef __linux__
   static_cast<void>(prctl(PR_SET_DUMPABLE, 0, 0, 0, 0));
 #endif

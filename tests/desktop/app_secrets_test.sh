@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # No password outlives its moment in Velmora's own process: after five Generate & Copy presses
 # only the last password is in its private memory, and in no more copies than the shown field
-# and the clipboard need; after Clear and another program taking the clipboard, none is.
+# and the clipboard need; after Clear and another program taking the clipboard, none is. A copy
+# is the password in any form that decodes to it: its UTF-8 or UTF-16 bytes, or every character
+# as a \u escape or an HTML character reference (secret-scan's forms).
 # The web process's copies are WebKit's and only reported.
 source "$(dirname "$0")/lib.sh"
 # Reading a non-dumpable process's memory takes CAP_SYS_PTRACE.
@@ -20,12 +22,13 @@ PRESSES=5
 MAX_LIVE_COPIES=4
 passwords=()
 
-# copies PID TEXT...: how many copies of the texts (UTF-8 and UTF-16) the process holds;
+# copies PID TEXT...: how many copies of the texts (in every form) the process holds;
 # where PID TEXT...: the address and mapping of each. The texts go on stdin, never in argv.
 copies() {
   local pid=$1
   shift
-  printf '%s\n' "$@" | "$BIN_DIR/secret-scan" "$pid" | awk 'NR == 1 { print $3 + $5 }'
+  printf '%s\n' "$@" | "$BIN_DIR/secret-scan" "$pid" |
+    awk 'NR == 1 { for (i = 3; i <= NF; i += 2) n += $i; print n + 0 }'
 }
 where() {
   local pid=$1

@@ -2,13 +2,20 @@
 // of heap, stacks and anonymous mappings), read through /proc/PID/mem; never the texts
 // themselves, which come one per line on stdin so that they never appear in a command line.
 //   secret-scan [--where] PID...
-// Prints one line per process: "PID utf8 N utf16 M", then with --where one line per copy found
-// ("PID INDEX ENCODING ADDRESS MAPPING").
+// A copy is the text in any form a program that shows it may leave: its UTF-8 and UTF-16 bytes,
+// and every character as a JavaScript escape (\u0041, \u004a or \u004A) or an HTML character
+// reference (&#x4a; or &#x4A;, &#74;), each escape form in 8-bit or UTF-16 bytes. An escape
+// decodes to the text as surely as the bytes do.
+// Prints one line per process: "PID FORM N FORM N ..." with the forms utf8 utf16 u-lower u-upper
+// hex-lower hex-upper decimal, then with --where one line per copy found
+// ("PID INDEX FORM ADDRESS MAPPING").
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,19 +91,84 @@ std::vector<std::pair<unsigned long, unsigned long>> resident_runs(int pagemap, 
   return runs;
 }
 
-std::string utf16le(std::string_view utf8) {
-  std::string out;
+std::vector<unsigned> utf16_units(std::string_view utf8) {
+  std::vector<unsigned> units;
   for (char32_t c : velmora::text::decode_utf8(utf8)) {
-    auto unit = [&out](unsigned u) {
-      out += static_cast<char>(u & 0xFF);
-      out += static_cast<char>(u >> 8);
-    };
     if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      units.push_back(0xD800 + ((c - 0x10000) >> 10));
+      units.push_back(0xDC00 + ((c - 0x10000) & 0x3FF));
     } else {
-      unit(static_cast<unsigned>(c));
+      units.push_back(static_cast<unsigned>(c));
     }
+  }
+  return units;
+}
+
+std::string as_utf16le(const std::vector<unsigned>& units) {
+  std::string out;
+  for (unsigned u : units) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8);
+  }
+  return out;
+}
+
+std::string number(unsigned value, int base, bool upper, int width) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
+  std::string out(static_cast<std::size_t>(std::max<long>(0, width - (end - digits))), '0');
+  out.append(digits, end);
+  if (upper) {
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// Every character of the text written as an escape: a UTF-16 unit after "\\u" (four hex digits),
+// or a code point between "&#x" or "&#" and ";".
+std::string escaped(std::string_view utf8, std::string_view before, int base, bool upper, int width,
+                    std::string_view after, bool units) {
+  std::string out;
+  std::vector<unsigned> values;
+  if (units) {
+    values = utf16_units(utf8);
+  } else {
+    for (char32_t c : velmora::text::decode_utf8(utf8)) values.push_back(c);
+  }
+  for (unsigned v : values) {
+    out += before;
+    out += number(v, base, upper, width);
+    out += after;
+  }
+  return out;
+}
+
+constexpr std::array<const char*, 7> FORMS = {"utf8",      "utf16",     "u-lower", "u-upper",
+                                              "hex-lower", "hex-upper", "decimal"};
+
+// The byte strings to look for, each with its form; an escape form whose text comes out the same
+// as an earlier form's (no letter among the hex digits) is looked for once, under the earlier.
+std::vector<std::pair<std::size_t, std::string>> needles_of(std::string_view text) {
+  std::string forms[FORMS.size()] = {
+      std::string(text),
+      as_utf16le(utf16_units(text)),
+      escaped(text, "\\u", 16, false, 4, "", true),
+      escaped(text, "\\u", 16, true, 4, "", true),
+      escaped(text, "&#x", 16, false, 0, ";", false),
+      escaped(text, "&#x", 16, true, 0, ";", false),
+      escaped(text, "&#", 10, false, 0, ";", false),
+  };
+  std::vector<std::pair<std::size_t, std::string>> out;
+  for (std::size_t f = 0; f < FORMS.size(); ++f) {
+    if (std::find(forms, forms + f, forms[f]) != forms + f) continue;
+    out.emplace_back(f, forms[f]);
+    // An escape held by a 16-bit string.
+    if (f >= 2) {
+      out.emplace_back(f, as_utf16le(std::vector<unsigned>(forms[f].begin(), forms[f].end())));
+    }
+  }
+  for (std::string& form : forms) {
+    velmora::text::secure_wipe(form.data(), form.size());
   }
   return out;
 }
@@ -113,13 +185,21 @@ int main(int argc, char** argv) {
       pids.emplace_back(argv[i]);
     }
   }
-  // needles[i][0] is UTF-8, needles[i][1] UTF-16LE.
-  std::vector<std::array<std::string, 2>> needles;
+  struct Needle {
+    std::size_t text;  // the line it comes from
+    std::size_t form;  // into FORMS
+    std::string bytes;
+  };
+  std::vector<Needle> needles;
+  std::size_t texts = 0;
   std::size_t longest = 0;
   for (std::string line; std::getline(std::cin, line);) {
     if (line.empty()) continue;
-    needles.push_back({line, utf16le(line)});
-    longest = std::max(longest, needles.back()[1].size());
+    for (auto& [form, bytes] : needles_of(line)) {
+      longest = std::max(longest, bytes.size());
+      needles.push_back({texts, form, std::move(bytes)});
+    }
+    ++texts;
     velmora::text::secure_wipe(line.data(), line.size());
   }
   if (pids.empty() || needles.empty()) {
@@ -138,7 +218,7 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    std::size_t counts[2] = {0, 0};
+    std::array<std::size_t, FORMS.size()> counts{};
     std::vector<std::string> hits;
     for (const Mapping& m : private_memory(pid)) {
       for (const auto& [start, stop] : resident_runs(pagemap, m)) {
@@ -148,25 +228,22 @@ int main(int argc, char** argv) {
           const ssize_t got = pread(mem, buffer.data(), want, static_cast<off_t>(at));
           if (got <= 0) continue;  // a page that cannot be read (a guard page) holds nothing
           const auto size = static_cast<std::size_t>(got);
-          for (std::size_t i = 0; i < needles.size(); ++i) {
-            for (int e = 0; e < 2; ++e) {
-              const std::string& needle = needles[i][e];
-              const char* from = buffer.data();
-              const char* end = buffer.data() + size;
-              while (const void* hit = memmem(from, static_cast<std::size_t>(end - from),
-                                              needle.data(), needle.size())) {
-                const auto* found = static_cast<const char*>(hit);
-                const auto offset = static_cast<std::size_t>(found - buffer.data());
-                if (offset >= CHUNK) break;  // the next chunk's: counted there
-                ++counts[e];
-                if (where) {
-                  char line[160];
-                  std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), i,
-                                e == 0 ? "utf8" : "utf16", at + offset, m.name.c_str());
-                  hits.emplace_back(line);
-                }
-                from = found + 1;
+          for (const Needle& needle : needles) {
+            const char* from = buffer.data();
+            const char* end = buffer.data() + size;
+            while (const void* hit = memmem(from, static_cast<std::size_t>(end - from),
+                                            needle.bytes.data(), needle.bytes.size())) {
+              const auto* found = static_cast<const char*>(hit);
+              const auto offset = static_cast<std::size_t>(found - buffer.data());
+              if (offset >= CHUNK) break;  // the next chunk's: counted there
+              ++counts[needle.form];
+              if (where) {
+                char line[160];
+                std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), needle.text,
+                              FORMS[needle.form], at + offset, m.name.c_str());
+                hits.emplace_back(line);
               }
+              from = found + 1;
             }
           }
         }
@@ -174,12 +251,12 @@ int main(int argc, char** argv) {
     }
     close(pagemap);
     close(mem);
-    std::cout << pid << " utf8 " << counts[0] << " utf16 " << counts[1] << '\n';
+    std::cout << pid;
+    for (std::size_t f = 0; f < FORMS.size(); ++f) std::cout << ' ' << FORMS[f] << ' ' << counts[f];
+    std::cout << '\n';
     for (const std::string& hit : hits) std::cout << hit << '\n';
   }
   velmora::text::secure_wipe(buffer.data(), buffer.size());
-  for (auto& n : needles) {
-    for (auto& s : n) velmora::text::secure_wipe(s.data(), s.size());
-  }
+  for (Needle& n : needles) velmora::text::secure_wipe(n.bytes.data(), n.bytes.size());
   return status;
 }

@@ -13,6 +13,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$
 
 expected="bin/velmora
 bin/velmora-cli
+lib/velmora/web-extensions/velmora-web-process.so
 share/applications/$app_id.desktop
 share/bash-completion/completions/velmora-cli
 share/doc/velmora/changelog.gz

@@ -25,7 +25,8 @@ for lib in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
 done
 
 dpkg-deb -c "$deb" >"$tmp/contents"
-for file in usr/bin/velmora usr/bin/velmora-cli usr/share/applications/$app_id.desktop \
+for file in usr/bin/velmora usr/bin/velmora-cli usr/lib/velmora/web-extensions/velmora-web-process.so \
+  usr/share/applications/$app_id.desktop \
   usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/512x512/apps/$app_id.png \
   usr/share/man/man1/velmora-cli.1.gz usr/share/doc/velmora/copyright; do
   grep -q " \./$file$" "$tmp/contents" || fail "package lacks /$file"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The web process holds what the page shows, passwords among them: no other process of the same
+# user may read its memory, and a crash writes no core file. It is another executable, which
+# exec makes dumpable again: the program's extension, loaded into it, makes it non-dumpable, and
+# the program's zero core limit is inherited. Run as an unprivileged user (nobody when the test
+# runs as root, which reads any memory), as the program from the build tree, installed into a
+# prefix, and alone without its extension (which must still start, say so in one log line, and
+# whose web process is then readable: proof that the reader would see a readable one).
+source "$(dirname "$0")/lib.sh"
+BUILD_DIR=${BUILD_DIR:?BUILD_DIR names the build folder}
+
+AS_USER=()
+if [ "$(id -u)" -eq 0 ]; then
+  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  chmod 755 "$SCRATCH"
+  chown -R nobody:nogroup "$HOME" "$TMPDIR" "$SCRATCH/xdg" "$SCRATCH/work"
+fi
+as_user() { "${AS_USER[@]}" "$@"; }
+start_display
+core_pattern=$(cat /proc/sys/kernel/core_pattern)
+
+cmake --install "$BUILD_DIR" --prefix "$SCRATCH/prefix" >"$SCRATCH/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$SCRATCH/install.log")"
+mkdir -p "$SCRATCH/bare/bin"
+cp "$APP" "$SCRATCH/bare/bin/velmora"
+chmod -R a+rX "$SCRATCH/prefix" "$SCRATCH/bare"
+
+EXTENSION_LINE='host: no web process extension beside the program'
+# name  program  extension (yes: loaded, no: missing)
+CASES=(
+  "build $APP yes"
+  "installed $SCRATCH/prefix/bin/velmora yes"
+  "bare $SCRATCH/bare/bin/velmora no"
+)
+for case in "${CASES[@]}"; do
+  read -r name program extension <<<"$case"
+  # Core files allowed where the program is started: the program must refuse them itself.
+  start_app "$name" bash -c 'ulimit -c unlimited && exec "$@"' _ "${AS_USER[@]}" "$program"
+  pid_var="${name}_PID"
+  pid=${!pid_var}
+  window=$(wait_window "$pid")
+  [ "$(ps -o user= -p "$pid")" = "$(as_user id -un)" ] || fail "$name: not running as $(as_user id -un)"
+  web=$(pgrep -P "$pid" -f WebKitWebProcess | head -1)
+  [ -n "$web" ] || fail "$name: no web process"
+  awk '/^Max core file size/ { exit !($5 == 0 && $6 == 0) }' "/proc/$web/limits" ||
+    fail "$name: the web process may write a core: $(grep 'core file' "/proc/$web/limits")"
+
+  status=0
+  as_user bash -c 'exec 3<"/proc/$0/mem"' "$web" 2>"$SCRATCH/$name.read" || status=$?
+  lines=$(grep -c 'host:' "$SCRATCH/$name.out" || true)
+  if [ "$extension" = yes ]; then
+    [ "$status" -ne 0 ] && grep -q 'Permission denied' "$SCRATCH/$name.read" ||
+      fail "$name: another process of the user could open the web process's memory"
+    as_user cat "/proc/$web/environ" >/dev/null 2>&1 && fail "$name: its environment is readable"
+    [ "$lines" -eq 0 ] || fail "$name: log lines: $(cat "$SCRATCH/$name.out")"
+  else
+    [ "$status" -eq 0 ] || fail "$name: the reader cannot open a dumpable process: $(cat "$SCRATCH/$name.read")"
+    [ "$lines" -eq 1 ] && grep -qF "$EXTENSION_LINE" "$SCRATCH/$name.out" ||
+      fail "$name: not one line about the extension: $(cat "$SCRATCH/$name.out")"
+  fi
+
+  # A crash: no core file where the pattern puts one (a piped pattern's handler is the
+  # system's; the limits and the dumpable flag above are what it goes by).
+  cwd=$(readlink "/proc/$web/cwd")
+  kill -ABRT "$web"
+  wait_for 20 bash -c "! kill -0 $web 2>/dev/null" || fail "$name: web process $web did not end"
+  if [[ $core_pattern != '|'* ]]; then
+    dir=$cwd
+    [[ $core_pattern != /* ]] || dir=$(dirname "$core_pattern")
+    cores=$(find "$dir" -maxdepth 1 -name 'core*' -newer "$SCRATCH/$name.out" 2>/dev/null || true)
+    [ -z "$cores" ] || fail "$name: a core file was written: $cores"
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$name: web process $web core limit 0, $([ "$extension" = yes ] && echo "unreadable" || echo "readable"), no core"
+done
+echo "web process: ok"
