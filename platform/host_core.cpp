@@ -72,6 +72,10 @@ void HostCore::on_page_message(std::string_view text) {
         recovering_ = false;
         steps_.disarm(Bound::Creation);
         steps_.disarm(Bound::Ready);
+        const auto taken =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - *last_loss_);
+        steps_.log(LogLevel::Info, "the page is back, " + std::to_string(taken.count()) +
+                                       " ms after its web process was lost");
       }
       steps_.run_script(reply.kind, reply.script);
       break;

@@ -23,12 +23,11 @@ set_up() {
   xdotool mousemove --window "$window" 790 590 click 1
 }
 
-# restored WINDOW PID OLD_WEB PICTURE: a web process other than OLD_WEB serves a page that
-# looks exactly like PICTURE.
+# restored WINDOW LOG TIMES PICTURE: the page has been mounted again TIMES times (as LOG says)
+# and looks exactly like PICTURE. A view can go on showing its dead process's last frame: the
+# picture counts only after the mount.
 restored() {
-  local new
-  new=$(web_process "$2")
-  [ -n "$new" ] && [ "$new" != "$3" ] || return 1
+  [ "$(grep -c 'INFO host: the page is back, ' "$2")" -ge "$3" ] || return 1
   screenshot "$1" "$SCRATCH/now.png"
   [ "$(pixel_difference "$4" "$SCRATCH/now.png")" = 0 ]
 }
@@ -45,9 +44,10 @@ web=$(web_process "$velmora_PID")
 [ -n "$web" ] || fail "no web process under Velmora"
 started=$(milliseconds)
 kill -KILL "$web"
-wait_for 30 restored "$window" "$velmora_PID" "$web" "$SCRATCH/before.png" ||
+wait_for 30 restored "$window" "$SCRATCH/velmora.out" 1 "$SCRATCH/before.png" ||
   fail "the page did not come back as it was ($(pixel_difference "$SCRATCH/before.png" "$SCRATCH/now.png") pixels differ)"
-echo "killed web process: the view restored in $(($(milliseconds) - started)) ms"
+echo "killed web process: the view restored in $(($(milliseconds) - started)) ms;" \
+  "$(grep -o 'the page is back, [0-9]* ms' "$SCRATCH/velmora.out")"
 kill -0 "$velmora_PID" || fail "Velmora ended"
 grep -q "WARNING host: the web view's process stopped; the page is loaded again with the current state" \
   "$SCRATCH/velmora.out" || fail "no log line: $(cat "$SCRATCH/velmora.out")"
@@ -78,9 +78,10 @@ web=$(web_process "$hung_PID")
 started=$(milliseconds)
 kill -STOP "$web"
 keys "$window" shift
-wait_for 60 restored "$window" "$hung_PID" "$web" "$SCRATCH/before-hung.png" ||
+wait_for 60 restored "$window" "$SCRATCH/hung.out" 1 "$SCRATCH/before-hung.png" ||
   fail "the page did not come back after its web process stopped"
-echo "stopped web process: the view restored in $(($(milliseconds) - started)) ms"
+echo "stopped web process: the view restored in $(($(milliseconds) - started)) ms;" \
+  "$(grep -o 'the page is back, [0-9]* ms' "$SCRATCH/hung.out")"
 wait_for 10 bash -c "! kill -0 $web 2>/dev/null" || fail "the stopped web process is still there"
 grep -q "WARNING host: the web view's process has not answered for 10 s; it is ended" \
   "$SCRATCH/hung.out" || fail "no log line: $(cat "$SCRATCH/hung.out")"

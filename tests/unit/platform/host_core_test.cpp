@@ -427,9 +427,11 @@ TEST(HostCore, AWebProcessLostOnceShownIsBroughtBackOnceAMinute) {
   EXPECT_EQ(f.steps.logged,
             std::vector<std::string>{"the web view's process stopped: crashed; the page is "
                                      "loaded again with the current state"});
+  f.now += 250ms;
   f.core.on_page_message("ready");
   EXPECT_EQ(f.steps.take(),
             (std::vector<std::string>{"disarm creation", "disarm ready", "mount M"}));
+  EXPECT_EQ(f.steps.logged.back(), "the page is back, 250 ms after its web process was lost");
   EXPECT_EQ(f.core.state(), HostState::Shown);
   f.core.on_bound_passed(Bound::Ready);  // disarmed; a late one changes nothing
   EXPECT_EQ(f.core.state(), HostState::Shown);
