@@ -84,7 +84,7 @@ void HostCore::on_page_message(std::string_view text) {
       break;
     case webui::Reply::Kind::Painted:
       painted_ = true;
-      if (state_ == HostState::MountSent) show_window({});
+      if (state_ == HostState::MountSent) show_window({}, false);
       if (state_ == HostState::Shown) {
         steps_.disarm(Bound::Painted);
         steps_.drop_picture();
@@ -107,7 +107,7 @@ void HostCore::on_mount_ran(bool threw, std::string_view detail) {
 
 void HostCore::on_picture(bool taken) {
   if (state_ != HostState::MountSent) return;
-  show_window(taken ? std::string_view{} : "without a picture of the page");
+  show_window(taken ? std::string_view{} : "without a picture of the page", taken);
 }
 
 void HostCore::on_bound_passed(Bound bound) {
@@ -126,8 +126,8 @@ void HostCore::on_bound_passed(Bound bound) {
                                       seconds(bounds_.unresponsive) + "; it is ended");
     steps_.end_web_process();
   } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
-    show_window("the page reported no painted frame in " + seconds(bounds_.painted));
-  } else if (bound == Bound::Painted && state_ == HostState::Shown && !painted_) {
+    show_window("the page reported no painted frame in " + seconds(bounds_.painted), false);
+  } else if (bound == Bound::Painted && state_ == HostState::Shown && covered_ && !painted_) {
     steps_.log(LogLevel::Warning, "the view reported no painted frame; its picture goes");
     steps_.drop_picture();
   }
@@ -213,12 +213,14 @@ bool HostCore::allow_navigation(std::string_view url, bool new_window) {
   return decision == NavigationDecision::Allow && !new_window;
 }
 
-void HostCore::show_window(std::string_view why) {
+void HostCore::show_window(std::string_view why, bool covered) {
   if (!why.empty()) steps_.log(LogLevel::Warning, "the window is shown: " + std::string(why));
   state_ = HostState::Shown;
   steps_.show();
-  // The picture covers the view until the page reports a painted frame, within the bound.
-  if (!painted_) steps_.arm(Bound::Painted, bounds_.painted);
+  // The picture covers the view until the page reports a painted frame, within the bound. A
+  // window shown without one has nothing to take away, and a picture that comes later is not used.
+  covered_ = covered && !painted_;
+  if (covered_) steps_.arm(Bound::Painted, bounds_.painted);
 }
 
 void HostCore::end(HostState final_state) {

@@ -131,7 +131,7 @@ class HostCore {
   int exit_status() const { return state_ == HostState::Failed ? FAILURE_EXIT_STATUS : 0; }
 
  private:
-  void show_window(std::string_view why);
+  void show_window(std::string_view why, bool covered);
   void end(HostState final_state);
 
   // The workers run from before the window until the host ends.
@@ -143,6 +143,7 @@ class HostCore {
   HostState state_ = HostState::Starting;
   bool picture_requested_ = false;
   bool painted_ = false;
+  bool covered_ = false;  // shown under the picture, which still waits for the page's frame
   bool navigating_ = false;
   bool session_ending_ = false;
   // The page is being brought back after its web process went.

@@ -232,7 +232,7 @@ const Case CASES[] = {
     {Stand::MountSent, Event::Picture, {"show", "arm painted 700"}, HostState::Shown, ""},
     {Stand::MountSent, Event::Painted, {"show", "disarm painted", "uncover"}, HostState::Shown, ""},
     {Stand::MountSent, Event::ReadyBound, NOTHING, HostState::MountSent, ""},
-    {Stand::MountSent, Event::PaintedBound, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::MountSent, Event::PaintedBound, {"show"}, HostState::Shown, ""},
     {Stand::MountSent, Event::Close, ENDS, HostState::Closed, ""},
     {Stand::MountSent, Event::ProcessGone, FAILS, HostState::Failed,
      "the web view's process stopped"},
@@ -242,7 +242,7 @@ const Case CASES[] = {
     // The picture is being taken.
     {Stand::Picturing, Event::MountRan, NOTHING, HostState::MountSent, ""},
     {Stand::Picturing, Event::Picture, {"show", "arm painted 700"}, HostState::Shown, ""},
-    {Stand::Picturing, Event::PaintedBound, {"show", "arm painted 700"}, HostState::Shown, ""},
+    {Stand::Picturing, Event::PaintedBound, {"show"}, HostState::Shown, ""},
     {Stand::Picturing, Event::Close, ENDS, HostState::Closed, ""},
     // Shown under the picture, waiting for the page's own frames.
     {Stand::Covered, Event::Ready, {"mount M"}, HostState::Shown, ""},
@@ -379,6 +379,19 @@ TEST(HostCore, APaintedReportBeforeThePictureShowsTheWindowOnce) {
   f.core.on_picture(true);
   f.core.on_bound_passed(Bound::Painted);
   EXPECT_EQ(f.steps.take(), NOTHING);
+}
+
+// The bound shows the window while the picture is still being taken (a loaded machine): the
+// late picture is not used, so no later bound speaks of taking it away.
+TEST(HostCore, AWindowShownByTheBoundBeforeThePictureWritesOneLine) {
+  Fixture f(true);
+  reach(f, Stand::Picturing);
+  f.core.on_bound_passed(Bound::Painted);
+  f.core.on_picture(true);
+  f.core.on_bound_passed(Bound::Painted);
+  EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"show"}));
+  ASSERT_EQ(f.steps.logged.size(), 1U);
+  EXPECT_NE(f.steps.logged[0].find("the window is shown"), std::string::npos);
 }
 
 // Every plan B leaves one line in the host's log; a normal start leaves none.
