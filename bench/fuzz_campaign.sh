@@ -41,8 +41,8 @@ for target in "${targets[@]}"; do
   found=none
   if ! "build/fuzz/fuzz/$target" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$out/$target-" "$work" "$kept" >"$log" 2>&1; then
-    found=$(ls "$out/$target"-crash-* "$out/$target"-leak-* "$out/$target"-timeout-* 2>/dev/null |
-      tr '\n' ' ')
+    found=$(find "$out" -maxdepth 1 \( -name "$target-crash-*" -o -name "$target-leak-*" \
+      -o -name "$target-timeout-*" \) | sort | tr '\n' ' ')
     status=1
   fi
   elapsed=$((SECONDS - start))

@@ -17,6 +17,7 @@ done
 
 source scripts/lib/xvfb.sh
 source scripts/lib/window.sh
+source scripts/lib/tab_order.sh
 scratch=$(mktemp -d)
 probe_pid=""
 cleanup() {
@@ -35,12 +36,14 @@ xdotool windowfocus --sync "$window"
 
 # Lengths of one to three digits (each keystroke a valid length), then custom characters.
 typed=0
-xdotool key Tab  # the length field
+tab_keys start length
+xdotool key "${TAB_KEYS[@]}"
 for ((i = 0; i < rounds; i++)); do
   xdotool key --delay 40 ctrl+a 1 2 8 BackSpace BackSpace 3 2
   typed=$((typed + 7))
 done
-xdotool key --delay 40 Tab Tab Tab Tab Tab Tab Tab Tab  # the custom field
+tab_keys length custom
+xdotool key --delay 40 "${TAB_KEYS[@]}"
 for ((i = 0; i < rounds; i++)); do
   xdotool type --delay 40 'abcdefghij'
   typed=$((typed + 10))

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the benchmarks that drive the real window share: a private Xvfb display, a scratch folder
 # that WebKit's and Mesa's caches go into, and the program started there. Source it from a
 # script that has changed to the repository's top folder.
@@ -7,11 +8,13 @@
 #   bench_start NAME PROGRAM   starts PROGRAM on the display and waits for its window: APP_PID
 #                              and WINDOW, or the run ends with NAME's message
 #   bench_web_process          the PIDs of APP_PID's web processes, or nothing
-#   bench_to_generate          focuses WINDOW and tabs to Generate & Copy
+#   bench_to_generate          focuses WINDOW and tabs to Generate & Copy (by the view's
+#                              Tab order, scripts/lib/tab_order.sh)
 #   bench_close CLOSE_REQUEST  asks WINDOW to close (with the tools' send-close-request) and
 #                              waits for APP_PID to end
 source scripts/lib/xvfb.sh
 source scripts/lib/window.sh
+source scripts/lib/tab_order.sh
 
 SCRATCH=""
 BENCH_PIDS=()
@@ -43,8 +46,9 @@ bench_start() {
 bench_web_process() { pgrep -P "$APP_PID" -f WebKitWebProcess; }
 
 bench_to_generate() {
+  tab_keys start generate
   xdotool windowfocus --sync "$WINDOW"
-  xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+  xdotool key --delay 20 "${TAB_KEYS[@]}"
 }
 
 bench_close() {

@@ -24,6 +24,7 @@ source bench/lib.sh
 bench_display secrets 1280x1024
 bench_start secrets "$app"
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 # within SECONDS WHAT COMMAND...: until the command succeeds, or the run ends there.
 within() {
   local deadline=$((SECONDS + $1)) what=$2
@@ -70,11 +71,12 @@ echo "secrets: copies after 5 presses of Generate & Copy, by form"
 report "shown password:" "$shown"
 report "the four before it:" "${earlier[@]}"
 
-xdotool key Tab Tab Return  # Clear
+tab_keys generate clear
+xdotool key "${TAB_KEYS[@]}" Return
 printf other >"$SCRATCH/other"
 xclip -quiet -i -selection clipboard "$SCRATCH/other" >/dev/null 2>&1 &
 BENCH_PIDS+=($!)
-within 5 "the clipboard could not be taken" bash -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = other ]'
+within 5 "the clipboard could not be taken" clipboard_is other
 sleep 2
 report "all five after Clear and the clipboard taken:" "${passwords[@]}"
 bench_close "$close_request"

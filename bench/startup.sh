@@ -40,6 +40,7 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_
 kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 descendants() {
   local child
+  # shellcheck disable=SC2013  # the files hold space-separated PIDs, read as words
   for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
     echo "$child"
     descendants "$child"
@@ -73,7 +74,9 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 measure "$app" >/dev/null  # warm-up: caches of all three
 measure "$floor" "$scratch/first-render.html" >/dev/null
 measure "$minibrowser" "file://$scratch/start.html" >/dev/null
-: >"$scratch/velmora" >"$scratch/floor" >"$scratch/minibrowser"
+: >"$scratch/velmora"
+: >"$scratch/floor"
+: >"$scratch/minibrowser"
 for ((i = 0; i < runs; i++)); do
   measure "$app" >>"$scratch/velmora"
   measure "$floor" "$scratch/first-render.html" >>"$scratch/floor"

@@ -59,7 +59,8 @@ measure() {
 
 measure velmora "$app"  # warm-up: caches of both
 measure floor "$floor" "$scratch/first-render.html"
-: >"$scratch/velmora.steps" >"$scratch/floor.steps"
+: >"$scratch/velmora.steps"
+: >"$scratch/floor.steps"
 for ((i = 0; i < runs; i++)); do
   measure velmora "$app"
   measure floor "$floor" "$scratch/first-render.html"

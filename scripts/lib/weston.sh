@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Weston compositor nested in the X display of the script that sources this file (see
 # xvfb.sh), stopped again by its PID. Its output is one X window ("Weston Compositor - screen0"),
 # so frames can be grabbed from X.
@@ -82,7 +83,7 @@ _weston_clear_cursor() {
   local word
   printf 'Xcur'
   for word in 16 0x10000 1 0xfffd0002 1 28 36 0xfffd0002 1 1 1 1 0 0 0 0; do
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((word & 255)) $((word >> 8 & 255)) \
+    printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((word & 255)) $((word >> 8 & 255)) \
       $((word >> 16 & 255)) $((word >> 24 & 255)))"
   done
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Waiting for a program's window, for the scripts, tests and benchmarks that source this file.
 #   wait_for_window PID [SECONDS]  prints the id of the process's first visible window once it
 #                                  is viewable; status 1 when SECONDS (default 60) pass first,

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Xvfb display for the script that sources this file, stopped again by its PID.
 #   xvfb_start [WIDTHxHEIGHT]  starts Xvfb on a display number of its own choosing (no TCP),
 #                              exports DISPLAY (and drops WAYLAND_DISPLAY); XVFB_PID is its PID

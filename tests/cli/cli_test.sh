@@ -113,7 +113,7 @@ passwords 3 9 -c3 -- 9
 passwords 2 8 --no-symbols -- 8 2
 passwords 0 0 --count 0
 
-run 0 --help && [ ! -s "$tmp/err" ] || fail "--help: stderr"
+{ run 0 --help && [ ! -s "$tmp/err" ]; } || fail "--help: stderr"
 grep -q '^Usage: velmora-cli \[OPTION\]... \[LENGTH \[COUNT\]\]$' "$tmp/out" || fail "--help: no usage line"
 for flag in --length= --count= --no-digits --no-lowercase --no-uppercase --no-symbols --latin1 \
   --emoji --include-ambiguous --custom= --readout --help --version; do
@@ -141,7 +141,7 @@ for args in "" "--count 3" --readout --help --version; do
   done
 done
 "${cli[@]}" --count 10000000 2>"$tmp/err" | head -n 1 >"$tmp/out"
-[ "$(grep -c '' "$tmp/out")" -eq 1 ] && [ ! -s "$tmp/err" ] || fail "broken pipe: stderr '$(cat "$tmp/err")'"
+{ [ "$(grep -c '' "$tmp/out")" -eq 1 ] && [ ! -s "$tmp/err" ]; } || fail "broken pipe: stderr '$(cat "$tmp/err")'"
 
 # Defaults: one 16-character password led by a digit, lower, upper and symbol without look-alikes.
 if run 0; then

@@ -67,7 +67,7 @@ done
 run 0 getrandom=EPERM poll=EPERM ppoll=EPERM -- --readout &&
   { [ "$(cat "$tmp/out")" = "Entropy: 96.7 bits • Pool: 66 • Strong" ] || fail "--readout: '$(cat "$tmp/out")'"; }
 run 0 getrandom=EPERM poll=EPERM ppoll=EPERM -- --count 0 &&
-  { [ ! -s "$tmp/out" ] && [ ! -s "$tmp/err" ] || fail "--count 0: output"; }
+  { if [ -s "$tmp/out" ] || [ -s "$tmp/err" ]; then fail "--count 0: output"; fi; }
 run 1 getrandom=EPERM poll=EPERM ppoll=EPERM -- --length 3 &&
   { grep -q 'needs --length=4 or more' "$tmp/err" || fail "too short: '$(cat "$tmp/err")'"; }
 

@@ -29,6 +29,7 @@ for ((i = 1; i <= starts; i++)); do
   fi
   start_app velmora env XDG_CONFIG_HOME="$xdg/config" XDG_CACHE_HOME="$xdg/cache" \
     XDG_DATA_HOME="$xdg/data" XDG_STATE_HOME="$xdg/state" XDG_RUNTIME_DIR="$xdg/runtime" "$APP"
+  # shellcheck disable=SC2154  # NAME_PID is set by start_app
   read -r window first fewest < <("$BIN_DIR/first-frame" "$velmora_PID" "$SCRATCH/first-$i.ppm" 1000) ||
     fail "start $i: no window ($(cat "$SCRATCH/velmora.err"))"
   stop_busy

@@ -9,11 +9,13 @@ start_display
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 http_port=$((20000 + RANDOM % 20000))
 remote_port=$((http_port + 1))
-! port_open "$http_port" && ! port_open "$remote_port" || fail "test ports $http_port/$remote_port in use"
+{ ! port_open "$http_port" && ! port_open "$remote_port"; } || fail "test ports $http_port/$remote_port in use"
 
 marker="$SCRATCH/marker"
 touch "$marker"
-outside_before=$(ls -A /tmp /var/tmp /dev/shm 2>/dev/null | sort)
+# The names in the shared temporary folders.
+outside() { find /tmp /var/tmp /dev/shm -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort; }
+outside_before=$(outside)
 
 # The first instance with the inspector variables and no standard output at all; the second
 # with a standard output that refuses every write.
@@ -35,7 +37,7 @@ keys "$first" F12 ctrl+shift+i ctrl+shift+j
 
 # Each window generates on its own; closing one leaves the other running and working.
 keys "$first" "${TABS_TO_GENERATE[@]}" Return
-wait_for 10 bash -c '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' || fail "first: nothing copied"
+wait_for 10 clipboard_has_text || fail "first: nothing copied"
 from_first=$(clipboard)
 check_password "$from_first" 16
 # Keys are handled in order: the developer tools would have come before the password.
@@ -61,7 +63,7 @@ for folder in "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_STATE_HOME"; do
 done
 [ -z "$(find "$XDG_CONFIG_HOME" -newer "$marker")" ] || fail "configuration written: $(find "$XDG_CONFIG_HOME" -newer "$marker")"
 # Outside the scratch folder nothing of ours appears (other programs may come and go there).
-new_outside=$(comm -13 <(echo "$outside_before") <(ls -A /tmp /var/tmp /dev/shm 2>/dev/null | sort) |
+new_outside=$(comm -13 <(echo "$outside_before") <(outside) |
   grep -Ei 'webkit|velmora|mesa|gtk|glib|fontconfig|dconf|gvfs' | grep -v '^velmora-desktop\.' || true)
 [ -z "$new_outside" ] || fail "new files outside: $new_outside"
 echo "written by the web view runtime:"

@@ -5,10 +5,11 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 start_app velmora "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
 
 keys "$window" "${TABS_TO_GENERATE[@]}" Return
-wait_for 10 bash -c '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' || fail "nothing was copied"
+wait_for 10 clipboard_has_text || fail "nothing was copied"
 first=$(clipboard)
 check_password "$first" 16
 grep -qx x-kde-passwordManagerHint <<<"$(xclip -o -selection clipboard -t TARGETS)" ||
@@ -16,29 +17,33 @@ grep -qx x-kde-passwordManagerHint <<<"$(xclip -o -selection clipboard -t TARGET
 [ "$(xclip -o -selection clipboard -t x-kde-passwordManagerHint)" = secret ] || fail "hint is not 'secret'"
 
 # Back to the length field, type 24, and generate again.
-keys "$window" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
-  shift+Tab shift+Tab ctrl+a
+tab_keys generate length
+keys "$window" "${TAB_KEYS[@]}" ctrl+a
 xdotool type --delay 50 24
-keys "$window" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
-wait_for 10 bash -c '[ "$(xclip -o -selection clipboard | wc -c)" -eq 24 ]' ||
+tab_keys length generate
+keys "$window" "${TAB_KEYS[@]}" Return
+wait_for 10 clipboard_bytes_are 24 ||
   fail "the typed length did not take: $(clipboard | wc -c) characters"
 second=$(clipboard)
 check_password "$second" 24
 [ "$second" != "$first" ] || fail "the same password twice"
 
-# Reload keys do nothing: after them the focus is still on Generate, so Tab and Return press
-# Copy, which copies the password shown before; a reloaded page would have its focus at the top.
+# Reload keys do nothing: after them the focus is still on Generate, so the next Tab and Return
+# press Copy, which copies the password shown before; a reloaded page would have its focus at
+# the top.
 replace_clipboard other
-keys "$window" F5 ctrl+r ctrl+shift+r Tab Return
+tab_keys generate copy
+keys "$window" F5 ctrl+r ctrl+shift+r "${TAB_KEYS[@]}" Return
 wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" = '$second' ]" ||
   fail "the focus or the password was lost after F5 / Ctrl+R (clipboard: $(clipboard))"
 
-# Editing keys in the custom field (before Generate and the password field): type, select all,
-# copy. Found by focus order, not by where the layout happens to put it.
-keys "$window" shift+Tab shift+Tab shift+Tab
+# Editing keys in the custom field: type, select all, copy. Found by focus order, not by where
+# the layout happens to put it.
+tab_keys copy custom
+keys "$window" "${TAB_KEYS[@]}"
 xdotool type --delay 50 'xyz'
 keys "$window" Home ctrl+a ctrl+c
-wait_for 10 bash -c '[ "$(xclip -o -selection clipboard)" = xyz ]' ||
+wait_for 10 clipboard_is xyz ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
 
 # The negative checks below compare the window from before a key or click with the window once

@@ -10,6 +10,7 @@ source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" -eq 0 ] || { echo "needs root to read a non-dumpable process's memory"; exit 77; }
 start_display
 start_app velmora "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
 # Its secrets live in locked pages.
 locked=$(awk '/^VmLck:/ { print $2 }' "/proc/$velmora_PID/status")
@@ -66,8 +67,9 @@ live=$(copies "$velmora_PID" "$last")
   fail "$live copies of the shown password, at most $MAX_LIVE_COPIES: $(where "$velmora_PID" "$last")"
 echo "while shown: $live copies in the UI process; web process: $(web_copies "$last") of the shown, $(web_copies "${earlier[@]}") of the earlier"
 
-# Clear (two buttons on), then another client takes the clipboard.
-keys "$window" Tab Tab Return
+# Clear, then another client takes the clipboard.
+tab_keys generate clear
+keys "$window" "${TAB_KEYS[@]}" Return
 replace_clipboard other
 none_left() { [ "$(copies "$velmora_PID" "${passwords[@]}")" -eq 0 ]; }
 wait_for 10 none_left ||

@@ -46,16 +46,17 @@ for case in "${CASES[@]}"; do
     fail "$name: the web process may write a core: $(grep 'core file' "/proc/$web/limits")"
 
   status=0
+  # shellcheck disable=SC2016  # $0 is the web process's PID, expanded by the inner shell
   as_user bash -c 'exec 3<"/proc/$0/mem"' "$web" 2>"$SCRATCH/$name.read" || status=$?
   lines=$(grep -c 'host:' "$SCRATCH/$name.out" || true)
   if [ "$extension" = yes ]; then
-    [ "$status" -ne 0 ] && grep -q 'Permission denied' "$SCRATCH/$name.read" ||
+    { [ "$status" -ne 0 ] && grep -q 'Permission denied' "$SCRATCH/$name.read"; } ||
       fail "$name: another process of the user could open the web process's memory"
     as_user cat "/proc/$web/environ" >/dev/null 2>&1 && fail "$name: its environment is readable"
     [ "$lines" -eq 0 ] || fail "$name: log lines: $(cat "$SCRATCH/$name.out")"
   else
     [ "$status" -eq 0 ] || fail "$name: the reader cannot open a dumpable process: $(cat "$SCRATCH/$name.read")"
-    [ "$lines" -eq 1 ] && grep -qF "$EXTENSION_LINE" "$SCRATCH/$name.out" ||
+    { [ "$lines" -eq 1 ] && grep -qF "$EXTENSION_LINE" "$SCRATCH/$name.out"; } ||
       fail "$name: not one line about the extension: $(cat "$SCRATCH/$name.out")"
   fi
 

@@ -13,12 +13,19 @@ web_process() { pgrep -P "$1" -f WebKitWebProcess | head -n1; }
 # click on empty page, as a reloaded page has none either.
 set_up() {
   local window=$1
-  keys "$window" Tab ctrl+a
+  tab_keys start length
+  keys "$window" "${TAB_KEYS[@]}" ctrl+a
   xdotool type --delay 50 24
-  keys "$window" Tab space Tab Tab Tab Tab space Tab Tab Tab
+  tab_keys length digits
+  keys "$window" "${TAB_KEYS[@]}" space
+  tab_keys digits latin1
+  keys "$window" "${TAB_KEYS[@]}" space
+  tab_keys latin1 custom
+  keys "$window" "${TAB_KEYS[@]}"
   xdotool type --delay 50 xyz
-  keys "$window" Tab Tab Return
-  wait_for 10 bash -c '[ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]' ||
+  tab_keys custom generate
+  keys "$window" "${TAB_KEYS[@]}" Return
+  wait_for 10 clipboard_has_text ||
     fail "nothing was copied"
   xdotool mousemove --window "$window" 790 590 click 1
 }
@@ -36,6 +43,7 @@ milliseconds() { date +%s%3N; }
 
 # Killed.
 start_app velmora "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
 set_up "$window"
 settled_screenshot "$window" "$SCRATCH/before.png"
@@ -71,6 +79,7 @@ grep -q "velmora: the web view's process stopped" "$SCRATCH/velmora.err" ||
 # Stopped: once WebKit finds it unresponsive and the bound has passed, it is ended and the page
 # loaded again. WebKit notices only when it waits for an answer, as for a key press.
 start_app hung "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$hung_PID")
 set_up "$window"
 settled_screenshot "$window" "$SCRATCH/before-hung.png"

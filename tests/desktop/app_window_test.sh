@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 
 start_app velmora "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
 pgrep -x velmora | grep -qx "$velmora_PID" || fail "pgrep velmora does not find it: $(cat /proc/"$velmora_PID"/comm)"
 [ "$(xdotool getwindowname "$window")" = Velmora ] || fail "title is $(xdotool getwindowname "$window")"
@@ -22,7 +23,7 @@ wm_class=$(xprop -id "$window" WM_CLASS)
 
 # Shown only with the main view in it: the first screenshot already holds the rendered page.
 screenshot "$window" "$SCRATCH/first.png"
-colours=$(convert "$SCRATCH/first.png" -format '%k' info:)
+colours=$(colour_count "$SCRATCH/first.png")
 [ "$colours" -ge 16 ] || fail "the window was shown empty ($colours colours)"
 
 # A file dropped on the fields or the page changes nothing, seen once a marker has come through
@@ -50,6 +51,7 @@ if grep -Evq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z (ERROR|CRITICAL|WARNING|MESS
 fi
 
 start_app scaled env GDK_SCALE=2 "$APP"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$scaled_PID")
 [ "$(window_size "$window")" = 1600x1200 ] || fail "with GDK_SCALE=2 the client area is $(window_size "$window")"
 close_window "$window" "$scaled_PID"

@@ -13,11 +13,24 @@ copy() {
     fail "copy failed: $(cat "$SCRATCH/$name.out" "$SCRATCH/$name.err")"
 }
 
-text=$'Ab9#~ \xc3\xa9\xc3\x9f \xe2\x80\x93 \xf0\x9f\x94\x91 end'  # Latin-1, an en dash, an emoji
-copy first "$text"
-[ "$(clipboard)" = "$text" ] || fail "read back $(clipboard | od -c | head -3)"
-[ "$(xclip -o -selection clipboard -t text/plain\;charset=utf-8)" = "$text" ] ||
-  fail "text/plain;charset=utf-8 differs"
+# Every text of the clipboard tests' table, read back as both UTF-8 targets; each copy takes the
+# clipboard from the probe before it.
+texts=0
+while IFS= read -r line; do
+  [[ $line == '#'* ]] && continue
+  name=${line%%$'\t'*}
+  text=${line#*$'\t'}
+  text=${text%%$'\t'*}
+  copy "text$texts" "$text"
+  texts=$((texts + 1))
+  [ "$(clipboard)" = "$text" ] || fail "$name: read back $(clipboard | od -c | head -3)"
+  [ "$(xclip -o -selection clipboard -t text/plain\;charset=utf-8)" = "$text" ] ||
+    fail "$name: text/plain;charset=utf-8 differs"
+done <"$(dirname "$0")/../clipboard_texts.txt"
+[ "$texts" -gt 0 ] || fail "no texts in the table"
+
+# The targets and the hint beside a text, on the CLIPBOARD selection alone.
+copy first Tr0ub4dor\&3
 targets=$(xclip -o -selection clipboard -t TARGETS)
 for target in UTF8_STRING text/plain\;charset=utf-8 x-kde-passwordManagerHint; do
   grep -qx "$target" <<<"$targets" || fail "target $target missing from: $targets"
@@ -29,5 +42,6 @@ done
 # A later copy takes the clipboard from another program's ownership.
 copy second second
 [ "$(clipboard)" = second ] || fail "a second copy is not served"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 kill -0 "$first_PID" || fail "the first writer ended"
-echo "clipboard: ok"
+echo "clipboard: ok ($texts texts of the table)"

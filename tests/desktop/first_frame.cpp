@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <unordered_set>
 
 #include "x11_window.hpp"
 
@@ -37,14 +36,6 @@ Window find_viewable(Display* display, Window parent, long pid) {
   }
   if (children != nullptr) XFree(children);
   return found;
-}
-
-std::size_t colour_count(XImage* image) {
-  std::unordered_set<unsigned long> colours;
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) colours.insert(XGetPixel(image, x, y) & 0xffffff);
-  }
-  return colours.size();
 }
 
 XImage* grab(Display* display, Window window) {
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
     if (window != None) {
       XImage* image = grab(display, window);
       if (image == nullptr) continue;  // unmapped again between the two calls
-      const std::size_t first = colour_count(image);
+      const std::size_t first = velmora::tools::colour_count(image);
       const bool written = velmora::tools::write_ppm(image, argv[2]);
       XDestroyImage(image);
       std::size_t fewest = first;
@@ -87,7 +78,7 @@ int main(int argc, char** argv) {
       while (std::chrono::steady_clock::now() < watch_end) {
         XImage* later = grab(display, window);
         if (later == nullptr) break;  // the window went away
-        const std::size_t count = colour_count(later);
+        const std::size_t count = velmora::tools::colour_count(later);
         if (count < fewest) fewest = count;
         XDestroyImage(later);
       }

@@ -19,6 +19,7 @@ ends_without_window crashed 'velmora: the web view could not start' \
 # The web view's process dies after the window was shown: the page comes back in a new one; a
 # second death within a minute takes the window with it, status 1.
 start_app late "$BIN_DIR/host-harness"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 wait_window "$late_PID" >/dev/null
 web=$(pgrep -P "$late_PID" -f WebKitWebProcess | head -n1)
 [ -n "$web" ] || fail "no web process under the host"

@@ -16,6 +16,7 @@ printf '[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\nx-s
   >"$XDG_CONFIG_HOME/mimeapps.list"
 
 start_app harness "$BIN_DIR/host-harness" --menu --system-browser
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$harness_PID")
 out="$SCRATCH/harness.out"
 wait_for 20 grep -q '"kind":"size"' "$out" || fail "no size from the page: $(cat "$out")"
@@ -23,7 +24,7 @@ size=$(grep -o '"width":[0-9]*,"height":[0-9]*' "$out" | tail -n1)
 [ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
 [[ $size == '"width":800,"height":'* ]] || fail "view size $size"
 height=${size##*:}
-[ "$height" -lt 600 ] && [ "$height" -gt 500 ] || fail "no menu bar above the view: $size"
+{ [ "$height" -lt 600 ] && [ "$height" -gt 500 ]; } || fail "no menu bar above the view: $size"
 
 wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
 xdotool mousemove --window "$window" 20 40 click 1  # the https link, now below the menu bar

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 
 start_app harness "$BIN_DIR/host-harness"
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$harness_PID")
 out="$SCRATCH/harness.out"
 wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||

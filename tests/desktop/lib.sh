@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the desktop tests: a private Xvfb display, a scratch folder for everything the
 # programs may write, and helpers to start, find, drive and close windows. Everything started
 # here is stopped by its PID when the test ends.
@@ -13,6 +14,7 @@ fi
 BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/tab_order.sh"
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
 STARTED_PIDS=()
 
@@ -138,6 +140,10 @@ keys() {
 }
 
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# Conditions to wait for: the clipboard holds TEXT, holds some text, holds N bytes.
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+clipboard_has_text() { [ -n "$(clipboard)" ]; }
+clipboard_bytes_are() { [ "$(clipboard | wc -c)" -eq "$1" ]; }
 
 # replace_clipboard TEXT: another client takes the clipboard with TEXT.
 replace_clipboard() {
@@ -182,6 +188,14 @@ settled_screenshot() {
   done
 }
 
+# colour_count FILE [BOX]: the distinct colours of a picture (or of its WIDTHxHEIGHT+X+Y part),
+# counted as first-frame and output-frames count a window's frames.
+colour_count() {
+  local crop=()
+  [ -z "${2:-}" ] || crop=(-crop "$2" +repage)
+  convert "$1" "${crop[@]}" -depth 8 ppm:- | "$BIN_DIR/colour-count"
+}
+
 # The number of pixels that differ between two pictures.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
@@ -200,6 +214,7 @@ check_password() {
   [[ ! $password =~ [Oo01lI|\`\'\"S5Z2B8G6q9\(\)\[\]\{\}\\/] ]] || fail "password has a look-alike character"
 }
 
-# Tab order of the main view, from the page's start: the length field, seven switches, the
-# custom field, the password field, then the three buttons.
-TABS_TO_GENERATE=(Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab)
+# From the page's start to Generate & Copy, by the view's Tab order.
+tab_keys start generate
+# shellcheck disable=SC2034  # used by the tests that source this
+TABS_TO_GENERATE=("${TAB_KEYS[@]}")

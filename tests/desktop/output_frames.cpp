@@ -16,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unordered_set>
 
 #include "x11_window.hpp"
 
@@ -41,14 +40,6 @@ bool same(const XImage* a, const XImage* b) {
     if (std::memcmp(a->data + offset, b->data + offset, row) != 0) return false;
   }
   return true;
-}
-
-std::size_t colour_count(XImage* image) {
-  std::unordered_set<unsigned long> colours;
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width; ++x) colours.insert(XGetPixel(image, x, y) & 0xffffff);
-  }
-  return colours.size();
 }
 
 }  // namespace
@@ -92,7 +83,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool written = velmora::tools::write_ppm(first, output + ".ppm");
-  const std::size_t colours = colour_count(first);
+  const std::size_t colours = velmora::tools::colour_count(first);
   int changes = 0;
   XImage* previous = first;
   const auto watch_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(watch_ms);

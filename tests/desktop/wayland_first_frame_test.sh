@@ -31,6 +31,7 @@ for ((i = 1; i <= starts; i++)); do
     [ -f "$frame" ] || continue
     differences+=("$(page_difference "$frame" "$SCRATCH/settled-$i.png" "$box")")
   done
+  # shellcheck disable=SC2154  # NAME_PID is set by start_app
   wayland_close "$velmora_PID" "$box"
   echo "start $i ($load): window $box, $page colours in its page, $colours in the first output" \
     "frame, $changes changes in the next second; pixels of the page that differ from the settled window:" \

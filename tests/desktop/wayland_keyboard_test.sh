@@ -33,7 +33,7 @@ velmora_has_keyboard() {
 wait_for 10 velmora_has_keyboard || fail "Velmora's window never got the keyboard"
 
 type_keys "${TABS_TO_GENERATE[@]}" Return
-wait_for 10 bash -c '[ -n "$(wl-paste --no-newline 2>/dev/null)" ]' || fail "nothing was copied"
+wait_for 10 wl_clipboard_has_text || fail "nothing was copied"
 password=$(wl_clipboard)
 check_password "$password" 16
 types=$(wl-paste --list-types)
@@ -57,13 +57,15 @@ activate "$box"
 settled_shot "$SCRATCH/before-keys.png"
 type_keys F5 ctrl+r ctrl+shift+r ctrl+f ctrl+p F12 ctrl+shift+i
 start_app wl_copy wl-copy --foreground other
-wait_for 10 bash -c '[ "$(wl-paste --no-newline 2>/dev/null)" = other ]' || fail "could not replace the clipboard"
+wait_for 10 wl_clipboard_is other || fail "could not replace the clipboard"
 activate "$box"
-type_keys Tab Return
+tab_keys generate copy
+type_keys "${TAB_KEYS[@]}" Return
 wait_for 10 bash -c "[ \"\$(wl-paste --no-newline 2>/dev/null)\" = '$password' ]" ||
   fail "the password was lost after the browser keys (clipboard: $(wl_clipboard))"
 activate "$box"
-type_keys shift+Tab  # the focus back on Generate & Copy, as before the keys
+tab_keys copy generate
+type_keys "${TAB_KEYS[@]}"  # the focus back on Generate & Copy, as before the keys
 output_is_before_keys() {
   output_shot "$SCRATCH/after-keys.png"
   [ "$(pixel_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png")" = 0 ]
@@ -71,18 +73,20 @@ output_is_before_keys() {
 wait_for 10 output_is_before_keys || fail "the output changed after the browser keys" \
   "($(pixel_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png") pixels)"
 
-# Editing keys in the custom field (two Shift+Tabs before Generate & Copy): a pasted text,
-# one more typed letter, all of it selected and copied.
+# Editing keys in the custom field: a pasted text, one more typed letter, all of it selected
+# and copied.
 start_app wl_copy wl-copy --foreground abc
-wait_for 10 bash -c '[ "$(wl-paste --no-newline 2>/dev/null)" = abc ]' || fail "could not set the clipboard"
+wait_for 10 wl_clipboard_is abc || fail "could not set the clipboard"
 activate "$box"
-type_keys shift+Tab shift+Tab ctrl+a ctrl+v d ctrl+a ctrl+c
-wait_for 10 bash -c '[ "$(wl-paste --no-newline 2>/dev/null)" = abcd ]' ||
+tab_keys generate custom
+type_keys "${TAB_KEYS[@]}" ctrl+a ctrl+v d ctrl+a ctrl+c
+wait_for 10 wl_clipboard_is abcd ||
   fail "Ctrl+V, Ctrl+A, Ctrl+C in a field did not give abcd (clipboard: $(wl_clipboard))"
 
 for request in get_toplevel get_popup; do
   [ "$(velmora_requests "\\.$request\\(")" = "$([ $request = get_toplevel ] && echo 1 || echo 0)" ] ||
     fail "Velmora made more than its window: $(velmora_requests "\\.$request\\(") x $request"
 done
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
 wayland_close "$velmora_PID" "$box"
 echo "keyboard on Wayland: ok"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The desktop tests' Wayland layer: lib.sh's private Xvfb and scratch folder, with a Weston
 # compositor nested in that display (scripts/lib/weston.sh). Velmora runs on Weston with
 # GDK_BACKEND=wayland; frames are grabbed from Weston's output window, keys go to that window
@@ -10,6 +11,7 @@ source "$WAYLAND_LIB_DIR/../../scripts/lib/weston.sh"
 # (WIDTHxHEIGHT logical pixels, each SCALE x SCALE device pixels), then Weston on it. The pointer
 # rests in the output's bottom right pixel: Weston places no new window over it, and over the
 # background it draws the shell's clear pointer; anywhere else a window's pointer would show.
+# shellcheck disable=SC2120  # the size and the scale have defaults
 start_wayland() {
   local size=${1:-1280x1024} scale=${2:-1}
   local width=$((${size%x*} * scale)) height=$((${size#*x} * scale))
@@ -45,6 +47,7 @@ output_frames() {
   local prefix=$1 watch=$2 line
   shift 2
   coproc FRAMES { "$BIN_DIR/output-frames" "$WESTON_WINDOW" "$prefix" "$watch" 2>&1; }
+  # shellcheck disable=SC2153  # set by the coproc FRAMES above
   local frames_pid=$FRAMES_PID
   STARTED_PIDS+=("$frames_pid")
   read -r -t 30 line <&"${FRAMES[0]}" || fail "output-frames did not start"
@@ -63,6 +66,7 @@ output_shot() { import -window "$WESTON_WINDOW" "$1"; }
 settled_shot() {
   local file=$1
   output_shot "$file"
+  # shellcheck disable=SC2317  # run by wait_for
   _same_as_last() {
     output_shot "${file%.png}-next.png"
     local difference
@@ -82,7 +86,7 @@ window_box() { convert "$1" -colorspace Gray -threshold 50% -format '%@' info:; 
 page_colours() {
   local width height x y scale=${3:-1}
   IFS='x+' read -r width height x y <<<"$2"
-  convert "$1" -crop "${width}x$((height - 40 * scale))+$x+$((y + 40 * scale))" +repage -format '%k' info:
+  colour_count "$1" "${width}x$((height - 40 * scale))+$x+$((y + 40 * scale))"
 }
 
 # page_difference FRAME SETTLED BOX [SCALE [FUZZ]]: the pixels that differ (by more than FUZZ, a
@@ -112,6 +116,9 @@ wayland_close() {
 # wl-paste and wl-copy take the keyboard focus for a moment (a surface of their own) and Weston
 # gives it to no one after them.
 wl_clipboard() { wl-paste --no-newline 2>/dev/null; }
+# Conditions to wait for: the Wayland clipboard holds TEXT, or some text.
+wl_clipboard_is() { [ "$(wl_clipboard)" = "$1" ]; }
+wl_clipboard_has_text() { [ -n "$(wl_clipboard)" ]; }
 
 # activate BOX [SCALE]: gives the window the keyboard focus back with a click on its title bar,
 # which leaves the focus inside the page where it was; then the pointer rests again. Each click

@@ -22,11 +22,12 @@ for ((i = 1; i <= 2; i++)); do
     differences+=("$(page_difference "$frame" "$SCRATCH/settled-$i.png" "$box" 2 1)")
   done
   page=$(page_colours "$SCRATCH/settled-$i.png" "$box" 2)
+  # shellcheck disable=SC2154  # NAME_PID is set by start_app
   wayland_close "$velmora_PID" "$box" 2
   echo "start $i: window $box, $page colours in its page; pixels that differ from the settled" \
     "output: ${differences[*]}"
   IFS='x+' read -r width height _ <<<"$box"
-  [ "$width" = 1600 ] && [ $((height - 1200)) -gt 0 ] && [ $((height - 1200)) -le 100 ] ||
+  { [ "$width" = 1600 ] && [ $((height - 1200)) -gt 0 ] && [ $((height - 1200)) -le 100 ]; } ||
     fail "start $i: the window measures $box, not 1600 x 1200 below a title bar"
   [ "$page" -ge 64 ] || fail "start $i: the page is empty"
   for difference in "${differences[@]}"; do

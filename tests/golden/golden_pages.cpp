@@ -1,9 +1,18 @@
 #include "golden_pages.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
+#include "engine/character_sets.hpp"
 #include "ui/main_session.hpp"
+#include "ui/main_view.hpp"
 #include "webui/start_document.hpp"
+#include "webui/view_template.hpp"
 
 namespace velmora::golden {
 namespace {
@@ -48,13 +57,117 @@ std::string mount_slots() {
   return out;
 }
 
+// The names the keyboard tests and benchmarks know the controls by.
+std::string_view set_name(engine::CharacterSet set) {
+  switch (set) {
+    case engine::CharacterSet::Digits:
+      return "digits";
+    case engine::CharacterSet::Lowercase:
+      return "lowercase";
+    case engine::CharacterSet::Uppercase:
+      return "uppercase";
+    case engine::CharacterSet::Symbols:
+      return "symbols";
+    case engine::CharacterSet::Latin1Supplement:
+      return "latin1";
+    case engine::CharacterSet::EmojiPack:
+      return "emoji";
+    case engine::CharacterSet::Custom:
+      return "custom";
+  }
+  return "?";
+}
+
+// Each attribute slot of the main view -> the name of its control.
+std::map<std::size_t, std::string_view> control_names() {
+  const ui::MainSlots& n = ui::MainView::slots();
+  std::map<std::size_t, std::string_view> names;
+  const auto name = [&names](ui::ControlSlots control, std::string_view what) {
+    names[control.shown] = what;
+    names[control.event] = what;
+  };
+  name(n.length, "length");
+  for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
+    name(n.sets[static_cast<std::size_t>(set.set)], set_name(set.set));
+  }
+  name(n.exclude_ambiguous, "exclude");
+  name(n.custom, "custom");
+  name({n.password, n.password_readonly}, "password");
+  names[n.generate] = "generate";
+  names[n.copy] = "copy";
+  names[n.clear] = "clear";
+  return names;
+}
+
+const webui::StaticAttr* static_attr(const webui::TemplateNode& node, std::string_view name) {
+  for (const webui::Attr& a : node.attrs) {
+    const auto* s = std::get_if<webui::StaticAttr>(&a);
+    if (s != nullptr && s->name == name) return s;
+  }
+  return nullptr;
+}
+
+// Where Tab puts an element in the sequential focus order: -1 when it is left out, 0 in
+// document order, a positive tabindex before all of those.
+int tab_index(const webui::TemplateNode& node) {
+  if (static_attr(node, "disabled") != nullptr) return -1;
+  if (const auto* index = static_attr(node, "tabindex")) {
+    int value = -1;
+    const char* end = index->value.data() + index->value.size();
+    return std::from_chars(index->value.data(), end, value).ptr == end ? value : -1;
+  }
+  const auto* type = static_attr(node, "type");
+  if (node.tag == "input") return type != nullptr && type->value == "hidden" ? -1 : 0;
+  if (node.tag == "a") return static_attr(node, "href") != nullptr ? 0 : -1;
+  const bool control = node.tag == "button" || node.tag == "select" || node.tag == "textarea";
+  return control ? 0 : -1;
+}
+
+struct Focusable {
+  int index;
+  const webui::TemplateNode* node;
+};
+
+void collect_focusable(const webui::TemplateNode& node, std::vector<Focusable>& out) {
+  if (node.kind != webui::TemplateNode::Kind::Element) return;
+  if (const int index = tab_index(node); index >= 0) out.push_back({index, &node});
+  for (const webui::TemplateNode& child : node.children) collect_focusable(child, out);
+}
+
+// The controls in the order Tab visits them from the page's start, one name a line: what the
+// keyboard tests and benchmarks count their key presses by.
+std::string tab_order() {
+  std::vector<Focusable> focusable;
+  for (const webui::TemplateNode& root : ui::MainView::shape().roots()) {
+    collect_focusable(root, focusable);
+  }
+  const auto rank = [](const Focusable& f) {
+    return f.index == 0 ? std::numeric_limits<int>::max() : f.index;
+  };
+  std::stable_sort(focusable.begin(), focusable.end(),
+                   [&rank](const Focusable& a, const Focusable& b) { return rank(a) < rank(b); });
+  const std::map<std::size_t, std::string_view> names = control_names();
+  std::string out;
+  for (const Focusable& f : focusable) {
+    std::string_view name = "(a control without a name)";
+    for (const webui::Attr& a : f.node->attrs) {
+      const auto* slot = std::get_if<webui::AttrSlot>(&a);
+      if (slot == nullptr) continue;
+      if (const auto found = names.find(slot->slot); found != names.end()) name = found->second;
+    }
+    out += std::string(name) + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
-const std::array<GoldenPage, 3>& golden_pages() {
-  static const std::array<GoldenPage, 3> pages = {{
+const std::array<GoldenPage, 4>& golden_pages() {
+  static const std::array<GoldenPage, 4> pages = {{
       {"start_document.html", start_document_text},
       {"first_render.html", first_render_html},
       {"mount_slots.txt", mount_slots},
+      {"tab_order.txt", tab_order},
   }};
   return pages;
 }

@@ -12,8 +12,9 @@ struct GoldenPage {
   std::string (*make)();
 };
 
-// The start document, the first render's HTML (style sheet included) and where the mount puts
-// each slot: what every host hands the page before the user does anything.
-const std::array<GoldenPage, 3>& golden_pages();
+// The start document, the first render's HTML (style sheet included), where the mount puts
+// each slot, and the order Tab moves the focus in: what every host hands the page before the
+// user does anything.
+const std::array<GoldenPage, 4>& golden_pages();
 
 }  // namespace velmora::golden

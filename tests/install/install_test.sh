@@ -39,7 +39,7 @@ done
 
 # Desktop entry and metadata: clean under the freedesktop validators, no hints or warnings.
 desktop=$prefix/share/applications/$app_id.desktop
-out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+{ out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; } || fail "desktop-file-validate: $out"
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry: Icon is not $app_id"
 grep -qx "StartupWMClass=$app_id" "$desktop" || fail "desktop entry: StartupWMClass is not $app_id"
 grep -qx "Exec=velmora" "$desktop" || fail "desktop entry: Exec"
@@ -64,7 +64,7 @@ for page in velmora velmora-cli; do
   file=$prefix/share/man/man1/$page.1.gz
   header=$(zcat "$file" | head -n 1)
   [[ $header == ".TH ${page^^} 1 "*"\"Velmora $version\""* ]] || fail "$page.1: header '$header'"
-  out=$(zcat "$file" | groff -man -Tutf8 -ww -z 2>&1) && [ -z "$out" ] || fail "$page.1: groff: $out"
+  { out=$(zcat "$file" | groff -man -Tutf8 -ww -z 2>&1) && [ -z "$out" ]; } || fail "$page.1: groff: $out"
 done
 
 # Completions: each names every long option of the help, and each shell accepts its file.
@@ -84,6 +84,7 @@ bash_out=$(bash -c '
 ' _ "$prefix/share/bash-completion/completions/velmora-cli" 2>&1)
 [ "$bash_out" = $'--no-digits\n--length=' ] || fail "bash completion: '$bash_out'"
 zsh -n "$prefix/share/zsh/vendor-completions/_velmora-cli" || fail "zsh: syntax"
+# shellcheck disable=SC2016  # a fish script: $argv is fish's
 fish_out=$(HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data fish --no-config -c '
   source $argv[1]; complete -C "velmora-cli --no-u"' "$prefix/share/fish/vendor_completions.d/velmora-cli.fish" 2>&1)
 [[ $fish_out == --no-uppercase* ]] || fail "fish completion: '$fish_out'"

@@ -23,7 +23,7 @@ snapshot() {
 
 w reg query 'HKCU\Software' >/dev/null 2>&1  # makes the prefix
 settle
-key='Software\Microsoft\Windows\CurrentVersion\Uninstall\'$app_id
+key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
 dir='C:\velmora-test'
 host_dir=$WINEPREFIX/drive_c/velmora-test
 files="LICENSE README.md uninstall.exe velmora-cli.exe velmora.ico"
@@ -36,7 +36,7 @@ for mode in CurrentUser AllUsers; do
   w "$installer" /S "/$mode" "/D=$dir" >"$state/install.log" 2>&1 || fail "$mode: installer: $(cat "$state/install.log")"
   settle
 
-  got=$(cd "$host_dir" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ')
+  got=$(find "$host_dir" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | LC_ALL=C sort | tr '\n' ' ')
   [ "$got" = "$(tr ' ' '\n' <<<"$files" | LC_ALL=C sort | tr '\n' ' ')" ] || fail "$mode: installed files: $got"
   entry=$(w reg query "$root\\$key" 2>&1 | tr -d '\r')
   for value in "DisplayName    REG_SZ    Velmora" "DisplayVersion    REG_SZ    $version" \

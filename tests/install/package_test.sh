@@ -56,7 +56,7 @@ if ! readelf -n "$start_files" | grep -q 'x86 feature: IBT, SHSTK'; then
   for archive in "$build"/engine/libvelmora_engine.a "$build"/platform/gtk/libvelmora_platform_gtk.a; do
     members=$(readelf -n "$archive" | grep -c 'NT_GNU_PROPERTY_TYPE_0' || true)
     marked=$(readelf -n "$archive" | grep -c 'x86 feature: IBT, SHSTK' || true)
-    [ "$members" -gt 0 ] && [ "$marked" = "$members" ] ||
+    { [ "$members" -gt 0 ] && [ "$marked" = "$members" ]; } ||
       fail "$(basename "$archive"): $marked of $members objects built with -fcf-protection"
   done
 fi

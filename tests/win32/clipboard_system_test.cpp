@@ -7,6 +7,7 @@
 #include <string>
 
 #include "child_process.hpp"
+#include "clipboard_texts.hpp"
 #include "platform/clipboard_writer.hpp"
 #include "platform/win32/clipboard_writer.hpp"
 
@@ -87,19 +88,12 @@ class CountingApi final : public ClipboardApi {
   ClipboardApi& real_ = system_clipboard_api();
 };
 
+// The table's texts (tests/clipboard_texts.txt, which the X11 clipboard test copies too).
 TEST(SystemClipboard, AnotherProcessReadsBackTheUnicodeText) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
-      {"ASCII", "Tr0ub4dor&3", u"Tr0ub4dor&3"},
-      {"e acute", "\xC3\xA9", u"\u00E9"},
-      {"emoji: a surrogate pair in a 6-byte block", "\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"empty text: a 2-byte block with the NUL", "", u""},
-  };
-  for (const Case& c : cases) {
+  const auto cases = test::parse_clipboard_texts(test::CLIPBOARD_TEXTS_FILE);
+  ASSERT_TRUE(cases.has_value()) << "a line of tests/clipboard_texts.txt is not a row";
+  ASSERT_FALSE(cases->empty());
+  for (const test::ClipboardCase& c : *cases) {
     SCOPED_TRACE(c.name);
     const CopyResult result = platform::copy_to_clipboard(c.utf8);
     ASSERT_TRUE(result.ok) << result.error_code;
