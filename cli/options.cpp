@@ -167,7 +167,7 @@ const std::vector<CliOption>& cli_options() {
     for (const SetFlag& flag : SET_FLAGS) {
       out.push_back({flag.name, 0, "", flag.help, 0, false,
                      [&flag](Parsing& p, std::string_view) -> std::optional<UsageError> {
-                       switch_set(p.options.settings, flag.set, flag.on);
+                       switch_set(p.options.settings, flag.set, flag.on());
                        return std::nullopt;
                      }});
     }
@@ -262,7 +262,7 @@ const std::string& usage() {
 std::string empty_pool_message(const engine::GeneratorSettings& settings) {
   std::string off, on;
   for (const SetFlag& flag : SET_FLAGS) {
-    std::string& list = flag.on ? on : off;
+    std::string& list = flag.on() ? on : off;
     list += (list.empty() ? "--" : ", --") + std::string(flag.name);
   }
   std::string message =

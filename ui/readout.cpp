@@ -2,23 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
-
-#include "engine/character_pool.hpp"
 
 namespace velmora::ui {
 
-double entropy_bits(std::size_t pool_size, std::uint64_t length) {
-  if (pool_size == 0) return 0.0;
-  return std::log2(static_cast<double>(pool_size)) * static_cast<double>(length);
-}
-
-StrengthRating rate_strength(double entropy) {
-  if (entropy < 50.0) return StrengthRating::Weak;
-  if (entropy < 80.0) return StrengthRating::Fair;
-  if (entropy < 112.0) return StrengthRating::Strong;
-  return StrengthRating::Excellent;
-}
+using engine::StrengthRating;
 
 std::string_view label(StrengthRating rating) {
   switch (rating) {
@@ -52,9 +39,8 @@ std::string format_readout(double entropy, std::size_t pool_size, StrengthRating
 }
 
 std::string readout_line(const engine::GeneratorSettings& settings) {
-  const std::size_t pool_size = engine::build_pool(settings).size();
-  const double entropy = entropy_bits(pool_size, settings.length);
-  return format_readout(entropy, pool_size, rate_strength(entropy));
+  const engine::Strength strength = engine::strength_of(settings);
+  return format_readout(strength.entropy, strength.pool_size, strength.rating);
 }
 
 }  // namespace velmora::ui

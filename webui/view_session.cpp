@@ -1,6 +1,8 @@
 #include "webui/view_session.hpp"
 
+#include <cstdint>
 #include <utility>
+#include <variant>
 
 #include "webui/page_commands.hpp"
 #include "webui/page_message.hpp"
@@ -19,6 +21,14 @@ const Handler* handler_for(const ViewTemplate& view, const Frame& frame, std::si
   const auto* handler = std::get_if<Handler>(&frame.attrs[slot]);
   return handler != nullptr && *handler ? handler : nullptr;
 }
+
+// A visitor made of one callable for each alternative.
+template <class... Cases>
+struct Overloads : Cases... {
+  using Cases::operator()...;
+};
+template <class... Cases>
+Overloads(Cases...) -> Overloads<Cases...>;
 
 }  // namespace
 
@@ -39,8 +49,6 @@ Reply ViewSession::on_message(std::string_view text) {
   if (busy_) return {};
   const auto message = parse_page_message(text);
   if (!message) return {};
-  if (std::holds_alternative<PaintedMessage>(*message)) return {Reply::Kind::Painted, {}};
-  if (std::holds_alternative<MountFailedMessage>(*message)) return {Reply::Kind::MountFailed, {}};
 
   struct Busy {
     bool& flag;
@@ -48,26 +56,33 @@ Reply ViewSession::on_message(std::string_view text) {
     ~Busy() { flag = false; }
   } busy(busy_);
 
-  const ViewTemplate& view = view_->view_template();
-  if (std::holds_alternative<ReadyMessage>(*message)) {
-    // Also a reloaded page: it has lost the document, so it gets the whole current state.
-    current_ = render();
-    return {Reply::Kind::Mount, mount_script(view, *current_, places_)};
-  }
-  if (!current_) return {};
+  // One case for each kind and none for the rest: a new kind does not build until it has its own.
+  return std::visit(
+      Overloads{
+          [this](const ReadyMessage&) { return mount(); },
+          [this](const InputMessage& m) { return run_event(m.slot, "oninput", m.value, m.seq); },
+          [this](const ClickMessage& m) { return run_event(m.slot, "onclick", {}, m.seq); },
+          [](const PaintedMessage&) {
+            return Reply{Reply::Kind::Painted, {}};
+          },
+          [](const MountFailedMessage&) {
+            return Reply{Reply::Kind::MountFailed, {}};
+          },
+      },
+      *message);
+}
 
-  const Handler* handler = nullptr;
-  std::string_view value;
-  std::uint64_t seq = 0;
-  if (const auto* input = std::get_if<InputMessage>(&*message)) {
-    handler = handler_for(view, *current_, input->slot, "oninput");
-    value = input->value;
-    seq = input->seq;
-  } else {
-    const auto& click = std::get<ClickMessage>(*message);
-    handler = handler_for(view, *current_, click.slot, "onclick");
-    seq = click.seq;
-  }
+Reply ViewSession::mount() {
+  // Also a reloaded page: it has lost the document, so it gets the whole current state.
+  current_ = render();
+  return {Reply::Kind::Mount, mount_script(view_->view_template(), *current_, places_)};
+}
+
+Reply ViewSession::run_event(std::size_t slot, std::string_view event, std::string_view value,
+                             std::uint64_t seq) {
+  if (!current_) return {};
+  const ViewTemplate& view = view_->view_template();
+  const Handler* handler = handler_for(view, *current_, slot, event);
   if (handler == nullptr) return {};
 
   (*handler)(value);

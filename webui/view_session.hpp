@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,10 @@ class ViewSession final : public Session {
 
  private:
   Frame render();
+  Reply mount();
+  // The handler of `event` that the current frame binds to the slot, and the patches if it wrote.
+  Reply run_event(std::size_t slot, std::string_view event, std::string_view value,
+                  std::uint64_t seq);
 
   std::unique_ptr<View> view_;
   SlotPlaces places_;  // of view_, for every mount

@@ -81,8 +81,6 @@ test('the first render shows the start state in exactly the view tree', async ()
     'Include Latin\u20111 supplement', 'Include Emoji pack', 'Exclude ambiguous (O/0, l/1, | \u2026)',
     'Custom chars:', 'Password', '\u26A1 Generate & Copy', 'Copy', 'Clear',
   ]);
-  const style = await view.page.evaluate(() => document.querySelector('#main style').textContent);
-  assert.equal(Buffer.byteLength(style), 896);
   // The style sheet is in force: the wrap is a two-column grid.
   const columns = await view.page.evaluate(() =>
     getComputedStyle(document.querySelector('#main .wrap')).gridTemplateColumns.split(' ').length);

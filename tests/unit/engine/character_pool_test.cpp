@@ -38,28 +38,20 @@ TEST(CharacterSets, MembersAreTheListedCharacters) {
             28u);
 }
 
-TEST(CharacterSets, TableRowsNameTheirSwitchesAndTheBasicSets) {
-  const std::pair<CharacterSet, bool GeneratorSettings::*> flags[] = {
-      {CharacterSet::Digits, &GeneratorSettings::use_digits},
-      {CharacterSet::Lowercase, &GeneratorSettings::use_lowercase},
-      {CharacterSet::Uppercase, &GeneratorSettings::use_uppercase},
-      {CharacterSet::Symbols, &GeneratorSettings::use_symbols},
-      {CharacterSet::Latin1Supplement, &GeneratorSettings::use_latin1},
-      {CharacterSet::EmojiPack, &GeneratorSettings::use_emoji},
-  };
-  ASSERT_EQ(CHARACTER_SETS.size(), std::size(flags));
-  for (auto [set, flag] : flags) EXPECT_TRUE(built_in_set(set).flag == flag);
-  EXPECT_EQ(BASIC_SETS, (std::array{CharacterSet::Digits, CharacterSet::Lowercase,
-                                    CharacterSet::Uppercase, CharacterSet::Symbols}));
-  EXPECT_EQ(BUILT_IN_SIZE, 286u);
-  EXPECT_EQ(BASIC_SIZE, 94u);
-
-  const GeneratorSettings d = default_settings();
-  EXPECT_EQ(d.length, 16u);
-  EXPECT_TRUE(d.use_digits && d.use_lowercase && d.use_uppercase && d.use_symbols);
-  EXPECT_FALSE(d.use_latin1 || d.use_emoji);
-  EXPECT_TRUE(d.exclude_ambiguous);
-  EXPECT_EQ(d.custom_chars, "");
+// Which switch is which set is BuildPool's to show, by name; the defaults are AppState's. Here:
+// a switch gives its own set and no other (two rows on one switch could not be told apart), and
+// the sizes the engine counts on are the pools' own.
+TEST(CharacterSets, EachSwitchGivesItsOwnSetAlone) {
+  for (const BuiltInSet& row : CHARACTER_SETS) {
+    GeneratorSettings s;
+    s.*row.flag = true;
+    EXPECT_EQ(chars(build_pool(s)), std::u32string(row.members.begin(), row.members.end()))
+        << "set " << static_cast<int>(row.set);
+  }
+  EXPECT_EQ(build_pool(all_six(false)).size(), BUILT_IN_SIZE);
+  GeneratorSettings basic = default_settings();
+  basic.exclude_ambiguous = false;
+  EXPECT_EQ(build_pool(basic).size(), BASIC_SIZE);
 }
 
 TEST(CharacterSets, EveryMemberBelongsToItsOwnSetAlone) {

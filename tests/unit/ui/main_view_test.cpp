@@ -12,15 +12,40 @@ namespace {
 // The document and the slot places are the golden files' (tests/golden); this is what they
 // cannot show: which name is which slot, and the cells a render creates.
 
-TEST(MainView, FirstRenderCreatesTheElevenCells) {
+// The cells are made by the first render alone, and every render reads each of them: a write to
+// any one renders the view again, so the page follows every cell.
+TEST(MainView, EveryRenderReadsTheCellsTheFirstOneMade) {
   MainView view([](std::string_view) { return true; });
   webui::CellStore store;
-  webui::Frame frame(MainView::shape());
-  store.begin_render();
-  view.render(store, frame);
-  store.end_render();
-  EXPECT_EQ(store.size(), 11u);
+  const auto render = [&] {
+    webui::Frame frame(MainView::shape());
+    store.begin_render();
+    view.render(store, frame);
+    store.end_render();
+  };
+  render();
   ASSERT_TRUE(view.state().has_value());
+  const std::size_t made = store.size();
+  const webui::Cell<std::string> first_status = view.state()->status;
+  render();
+  EXPECT_EQ(store.size(), made) << "a later render made cells";
+  EXPECT_TRUE(view.state()->status == first_status);
+
+  const AppState& s = *view.state();
+  const auto rewrite = [&](auto cell, const std::string& what) {
+    render();
+    ASSERT_FALSE(store.dirty());
+    cell.set(cell.get());
+    EXPECT_TRUE(store.dirty()) << what << " is not read by a render";
+  };
+  rewrite(s.length, "length");
+  for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
+    rewrite(s.use(set.set), "set " + std::to_string(static_cast<int>(set.set)));
+  }
+  rewrite(s.exclude_ambiguous, "exclude_ambiguous");
+  rewrite(s.custom_chars, "custom_chars");
+  rewrite(s.password, "password");
+  rewrite(s.status, "status");
 }
 
 TEST(MainView, EachNamedControlIsOneElementWithWhatItShowsAndTheEventItSends) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace velmora::ui {
@@ -49,19 +48,6 @@ TEST(Readout, LineForTheSettingsTable) {
   for (const auto& row : rows) EXPECT_EQ(readout_line(row.settings), row.line) << row.what;
 }
 
-TEST(Readout, RatingUsesTheUnroundedEntropyAndLowerBoundsBelongUpwards) {
-  EXPECT_EQ(rate_strength(0.0), StrengthRating::Weak);
-  EXPECT_EQ(rate_strength(49.983), StrengthRating::Weak);
-  EXPECT_EQ(rate_strength(50.0), StrengthRating::Fair);
-  EXPECT_EQ(rate_strength(79.954), StrengthRating::Fair);
-  EXPECT_EQ(rate_strength(80.0), StrengthRating::Strong);
-  EXPECT_EQ(rate_strength(111.99999), StrengthRating::Strong);
-  EXPECT_EQ(rate_strength(112.0), StrengthRating::Excellent);
-  EXPECT_DOUBLE_EQ(entropy_bits(76, 8), 8 * std::log2(76.0));
-  EXPECT_EQ(entropy_bits(0, 512), 0.0);
-  EXPECT_EQ(entropy_bits(1, 512), 0.0);
-}
-
 TEST(Readout, NumberIsOneCorrectlyRoundedDecimalWithoutExponent) {
   const struct {
     double entropy;
@@ -72,10 +58,10 @@ TEST(Readout, NumberIsOneCorrectlyRoundedDecimalWithoutExponent) {
       {0.96, "1.0"}, {3094.7298, "3094.7"}, {1e20, "100000000000000000000.0"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(format_readout(c.entropy, 3, StrengthRating::Weak),
+    EXPECT_EQ(format_readout(c.entropy, 3, engine::StrengthRating::Weak),
               std::string("Entropy: ") + c.shown + " bits \u2022 Pool: 3 \u2022 Weak");
   }
-  EXPECT_EQ(format_readout(1.0, 1234567, StrengthRating::Excellent),
+  EXPECT_EQ(format_readout(1.0, 1234567, engine::StrengthRating::Excellent),
             "Entropy: 1.0 bits \u2022 Pool: 1234567 \u2022 Excellent");
 }
 

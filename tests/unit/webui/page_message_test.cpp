@@ -2,16 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace velmora::webui {
 namespace {
 
-TEST(PageMessage, ParsesTheThreeKinds) {
-  EXPECT_EQ(parse_page_message(R"({"kind":"ready"})"), PageMessage(ReadyMessage{}));
-  EXPECT_EQ(parse_page_message(R"({"kind":"click","slot":20})"), PageMessage(ClickMessage{20}));
-  EXPECT_EQ(parse_page_message(R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )"),
-            PageMessage(InputMessage{1, "1\xC3\xA9\n"}));
+TEST(PageMessage, ParsesEachKind) {
+  const struct {
+    const char* text;
+    PageMessage message;
+  } cases[] = {
+      {R"({"kind":"ready"})", ReadyMessage{}},
+      {R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )", InputMessage{1, "1\xC3\xA9\n"}},
+      {R"({"kind":"click","slot":20})", ClickMessage{20}},
+      {R"({"kind":"painted"})", PaintedMessage{}},
+      {R"({"slot":3,"kind":"mount-failed"})", MountFailedMessage{}},
+  };
+  std::set<std::size_t> kinds;
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_page_message(c.text), c.message) << c.text;
+    kinds.insert(c.message.index());
+  }
+  EXPECT_EQ(kinds.size(), std::variant_size_v<PageMessage>) << "a kind without a case";
 }
 
 TEST(PageMessage, EventsMayCarryTheirNumber) {
