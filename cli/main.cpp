@@ -7,11 +7,11 @@
 
 #include "build_info.hpp"
 #include "cli/options.hpp"
-#include "cli/readout.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
 #include "text/secret_string.hpp"
 #include "text/utf8.hpp"
+#include "ui/readout.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -122,7 +122,7 @@ int run(int argc, char** argv) {
     case cli::Mode::Version:
       return write_and_flush("velmora-cli " VELMORA_VERSION "\n");
     case cli::Mode::Readout:
-      return write_and_flush(cli::readout_line(options.settings) + "\n");
+      return write_and_flush(ui::readout_line(options.settings) + "\n");
     case cli::Mode::Passwords:
       break;
   }
