@@ -31,6 +31,7 @@ std::string first_render() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a throw ends the run as a failure, as "" does
 int main(int argc, char** argv) {
   const bool static_render = argc > 1 && std::string_view(argv[1]) == "--first-render";
   const std::string document =

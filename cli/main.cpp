@@ -147,6 +147,7 @@ int wmain(int argc, wchar_t** wargv) {
   return status;
 }
 #else
+// NOLINTNEXTLINE(bugprone-exception-escape): each std::get follows a check of the alternative
 int main(int argc, char** argv) {
   return run(argc, argv);
 }

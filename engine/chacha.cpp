@@ -30,7 +30,7 @@ std::uint32_t load_le32(const std::uint8_t* p) {
 void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::uint64_t counter,
                   int rounds, ChaChaBlock& out) {
   ChaChaBlock input{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
-  for (int i = 0; i < 8; ++i) input[4 + i] = load_le32(key.data() + 4 * i);
+  for (std::size_t i = 0; i < 8; ++i) input[4 + i] = load_le32(key.data() + 4 * i);
   input[12] = static_cast<std::uint32_t>(counter);
   input[13] = static_cast<std::uint32_t>(counter >> 32);
   input[14] = static_cast<std::uint32_t>(iv);

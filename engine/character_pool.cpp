@@ -49,8 +49,8 @@ struct BasicCombination {
   std::size_t size = 0;
 };
 
-std::array<BasicCombination, 2 * EXCLUDE_BIT> make_basic_combinations() {
-  std::array<BasicCombination, 2 * EXCLUDE_BIT> out{};
+std::array<BasicCombination, 2 * std::size_t{EXCLUDE_BIT}> make_basic_combinations() {
+  std::array<BasicCombination, 2 * std::size_t{EXCLUDE_BIT}> out{};
   for (unsigned index = 0; index < out.size(); ++index) {
     for (unsigned bit = 0; bit < BASIC_SETS.size(); ++bit) {
       if (!(index & (1u << bit))) continue;

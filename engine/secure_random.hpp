@@ -19,7 +19,7 @@ class SecureRandom {
   // Fills the span with fresh key material; false when none could be had.
   using EntropySource = std::function<bool(std::span<std::uint8_t>)>;
 
-  static constexpr std::uint64_t REKEY_INTERVAL_BYTES = 64 * 1024;
+  static constexpr std::uint64_t REKEY_INTERVAL_BYTES = std::uint64_t{64} * 1024;
 
   // The calling thread's generator, created on first use and keyed from the OS before its
   // first draw.

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> icon_image(int size) {
       out.insert(out.end(), {p[2], p[1], p[0], p[3]});
     }
   }
-  out.resize(out.size() + mask_row * n, 0);
+  out.resize(out.size() + std::size_t{mask_row} * n, 0);
   return out;
 }
 

@@ -96,6 +96,7 @@ class EnvironmentOptions final
       UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
     if (count == nullptr || registrations == nullptr) return E_POINTER;
     auto* array = static_cast<ICoreWebView2CustomSchemeRegistration**>(
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of one pointer
         ::CoTaskMemAlloc(sizeof(ICoreWebView2CustomSchemeRegistration*)));
     if (array == nullptr) return E_OUTOFMEMORY;
     array[0] = scheme_.get();

@@ -16,6 +16,7 @@
 #include "webui/start_document.hpp"
 #include "webui/start_script.hpp"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a throw ends the harness, which fails the test
 int main(int argc, char** argv) {
   bool copy_fails = false;
   for (int i = 1; i < argc; ++i) {

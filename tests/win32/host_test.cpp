@@ -107,7 +107,7 @@ class App {
   std::string expect(std::string_view what) {
     const std::string prefix = "fake: " + std::string(what);
     // A bound for the whole wait too: a fake that reports every few seconds never goes quiet.
-    const ULONGLONG deadline = ::GetTickCount64() + 2 * TIMEOUT_MS;
+    const ULONGLONG deadline = ::GetTickCount64() + 2 * ULONGLONG{TIMEOUT_MS};
     while (const auto line = process_->read_line(TIMEOUT_MS)) {
       const bool from_fake = line->rfind("fake: ", 0) == 0;
       lines_.push_back(from_fake ? line->substr(6) : *line);
@@ -150,7 +150,7 @@ class App {
   // The page reports ready, gets the mount and reports the frame painted; returns the mount.
   std::string until_shown(HWND window) {
     post({{"kind", "ready"}});
-    const std::string mount = json::parse(expect("ExecuteScript \"").substr(14)).get<std::string>();
+    std::string mount = json::parse(expect("ExecuteScript \"").substr(14)).get<std::string>();
     expect("ExecuteScript completed");
     sync();
     EXPECT_FALSE(::IsWindowVisible(window)) << "shown before the first frame was painted";
@@ -588,7 +588,7 @@ std::string change_and_mount(App& app) {
     app.expect("ExecuteScript \"window.velmora.patch(");
   }
   app.post({{"kind", "ready"}});
-  const std::string mount = script_of(app.expect("ExecuteScript \"window.velmora.mount("));
+  std::string mount = script_of(app.expect("ExecuteScript \"window.velmora.mount("));
   EXPECT_NE(mount.find(R"(value=\"24\")"), std::string::npos) << mount;
   EXPECT_NE(mount.find("Copied to clipboard"), std::string::npos) << mount;
   return mount;

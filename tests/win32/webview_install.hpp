@@ -34,7 +34,7 @@ inline fs::path here() {
 
 // A fresh folder of the test's own under the temporary folder.
 inline fs::path scratch(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("velmora-host-" + name);
+  fs::path folder = fs::temp_directory_path() / ("velmora-host-" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -51,7 +51,7 @@ inline fs::path install_program(const fs::path& folder, bool with_loader) {
 
 // The fake as an installed runtime of `version` under `root`; returns the runtime folder.
 inline fs::path install_runtime(const fs::path& root, const std::wstring& version) {
-  const fs::path folder = root / version;
+  fs::path folder = root / version;
   fs::create_directories(folder / "EBWebView" / "x64");
   fs::copy_file(here() / "velmora_win32_fake_webview.dll",
                 folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");

@@ -37,7 +37,7 @@ TEST(IconFile, HoldsEachSizeAsA32BitImageOfTheDefaultIcon) {
     EXPECT_EQ(read32(ico, offset + 8), 2 * n);  // colour and mask
     // The bottom-up BGRA rows hold the picture: its top-left pixel is the last row's first.
     const std::vector<std::uint8_t> rgba = default_icon_rgba(sizes[i]);
-    const std::size_t centre = (n / 2 * n + n / 2) * 4;
+    const std::size_t centre = (std::size_t{n} / 2 * n + n / 2) * 4;
     const std::size_t stored = offset + 40 + ((n - 1 - n / 2) * n + n / 2) * 4;
     EXPECT_EQ(ico[stored], rgba[centre + 2]);
     EXPECT_EQ(ico[stored + 2], rgba[centre]);

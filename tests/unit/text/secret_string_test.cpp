@@ -54,6 +54,7 @@ TEST_F(SecretStringTest, EveryBlockGoesBackWiped) {
       {"copy and original destroyed",
        [&] {
          SecretString a(secret);
+         // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the case
          SecretString b(a);
        }},
       {"moved from and to",

@@ -24,6 +24,7 @@ TEST(JsonString, WritesWhatTheJsonLibraryWrites) {
       "plain",
       "quote \" backslash \\ slash /",
       std::string("controls \b\f\n\r\t \x01 \x1f \x7f and nul ") + '\0',
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the escape before "1"
       "Latin\xE2\x80\x91"
       "1 \xC3\xA9 \xE2\x9C\x94 \xE2\x80\xA8",
       "emoji \xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF",

@@ -22,10 +22,10 @@ const ViewTemplate& form() {
   return t;
 }
 
-Frame frame(std::string a, bool b, std::string c, std::string t) {
+Frame frame(std::string a, bool b, std::string c, const std::string& t) {
   Frame f(form());
   f.attrs = {std::move(a), Handler(), b, Handler(), true, std::move(c)};
-  f.texts = {std::move(t)};
+  f.texts = {t};
   return f;
 }
 
