@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_scheme.hpp"
-#include "platform/navigation_policy.hpp"
+#include "host/app_scheme.hpp"
+#include "host/navigation_policy.hpp"
 
 namespace {
 

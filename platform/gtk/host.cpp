@@ -14,18 +14,20 @@
 #include <vector>
 
 #include "build_info.hpp"
-#include "platform/app_scheme.hpp"
-#include "platform/default_icon.hpp"
+#include "host/app_scheme.hpp"
+#include "host/default_icon.hpp"
+#include "host/host_core.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
 #include "platform/gtk/web_environment.hpp"
 #include "platform/gtk/web_extension.hpp"
 #include "platform/gtk/window_background.hpp"
-#include "platform/host_core.hpp"
 #include "platform/main_window.hpp"
 #include "webui/start_script.hpp"
 
 namespace velmora::platform {
+
+using namespace host;
 
 namespace {
 
@@ -547,7 +549,8 @@ WebKitWebView* Host::make_web_view() {
 
 }  // namespace
 
-int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+int run_main_window(const LaunchConfig& config, std::string_view start_document,
+                    webui::Session& session) {
   gtk::install_log_sink(exit_on_fatal_message);
   gtk::set_web_environment();
 

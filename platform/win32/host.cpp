@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app_scheme.hpp"
-#include "platform/host_core.hpp"
+#include "host/app_scheme.hpp"
+#include "host/host_core.hpp"
 #include "platform/main_window.hpp"
 #include "platform/win32/browser_keys.hpp"
 #include "platform/win32/com.hpp"
@@ -29,6 +29,8 @@
 #include "webui/start_script.hpp"
 
 namespace velmora::platform {
+
+using namespace host;
 namespace win32 {
 namespace {
 
@@ -201,8 +203,8 @@ class Host final : public HostSteps, public WindowListener {
     window_->post_to_listener(OPEN_EXTERNALLY);
   }
 
-  void log(platform::LogLevel level, std::string_view message) override {
-    using Level = platform::LogLevel;
+  void log(host::LogLevel level, std::string_view message) override {
+    using Level = host::LogLevel;
     const auto win32_level = level == Level::Error     ? win32::LogLevel::Error
                              : level == Level::Warning ? win32::LogLevel::Warning
                                                        : win32::LogLevel::Info;
@@ -315,7 +317,7 @@ class Host final : public HostSteps, public WindowListener {
       return;
     }
     if (FAILED(got_version) || !parse_runtime_version(version)) {
-      log(platform::LogLevel::Warning, "the runtime did not say which version it is");
+      log(host::LogLevel::Warning, "the runtime did not say which version it is");
     }
     environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
     create_controller();
@@ -352,7 +354,7 @@ class Host final : public HostSteps, public WindowListener {
       }
       // The environment goes too: the one that found the folder busy may be of the browser
       // process that is going away.
-      log(platform::LogLevel::Warning, "the web view's profile folder is in use; trying once more");
+      log(host::LogLevel::Warning, "the web view's profile folder is in use; trying once more");
       retried_ = true;
       environment_.reset();
       ::SetTimer(window_->handle(), RETRY_TIMER, RETRY_AFTER_MS, nullptr);
@@ -604,7 +606,7 @@ class Host final : public HostSteps, public WindowListener {
         probe_renderer();
         break;
       default:
-        log(platform::LogLevel::Info,
+        log(host::LogLevel::Info,
             "a web view process failed, kind " + std::to_string(static_cast<int>(kind)));
         break;
     }
@@ -705,7 +707,8 @@ class OleScope {
 }  // namespace
 }  // namespace win32
 
-int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+int run_main_window(const LaunchConfig& config, std::string_view start_document,
+                    webui::Session& session) {
   using namespace win32;
   install_log_sink();
   // The core, with the executor's workers, before the window.

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/log_line.hpp"
+#include "host/log_line.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -42,9 +42,9 @@ std::string format_log_line(LogLevel level, std::string_view domain, std::string
                             const SYSTEMTIME& utc) {
   const char* name = level_name(level);
   if (name == nullptr) return {};
-  const UtcTime time{utc.wYear,   utc.wMonth,  utc.wDay,         utc.wHour,
-                     utc.wMinute, utc.wSecond, utc.wMilliseconds};
-  return platform::format_log_line(name, domain, message, time) + "\r\n";
+  const host::UtcTime time{utc.wYear,   utc.wMonth,  utc.wDay,         utc.wHour,
+                           utc.wMinute, utc.wSecond, utc.wMilliseconds};
+  return host::format_log_line(name, domain, message, time) + "\r\n";
 }
 
 void log(LogLevel level, std::string_view domain, std::string_view message) {

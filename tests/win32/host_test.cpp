@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "child_process.hpp"
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 #include "platform/win32/main_window.hpp"
 #include "platform/win32/webview_runtime.hpp"
 #include "screen_dpi.hpp"
@@ -717,21 +717,21 @@ TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
 }
 
 TEST(WindowIcon, TheDefaultPictureAs460By460IsTheWindowsSmallIconOnly) {
-  const HICON icon = make_icon(default_icon_rgba(), DEFAULT_ICON_SIZE);
+  const HICON icon = make_icon(host::default_icon_rgba(), host::DEFAULT_ICON_SIZE);
   ASSERT_NE(icon, nullptr);
   ICONINFO info{};
   ASSERT_TRUE(::GetIconInfo(icon, &info));
   BITMAP colour{};
   ASSERT_NE(::GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
-  EXPECT_EQ(colour.bmWidth, DEFAULT_ICON_SIZE);
-  EXPECT_EQ(colour.bmHeight, DEFAULT_ICON_SIZE);
+  EXPECT_EQ(colour.bmWidth, host::DEFAULT_ICON_SIZE);
+  EXPECT_EQ(colour.bmHeight, host::DEFAULT_ICON_SIZE);
   EXPECT_EQ(colour.bmBitsPixel, 32);
   ::DeleteObject(info.hbmColor);
   ::DeleteObject(info.hbmMask);
   ::DestroyIcon(icon);
-  EXPECT_EQ(make_icon({1, 2, 3}, DEFAULT_ICON_SIZE), nullptr);
+  EXPECT_EQ(make_icon({1, 2, 3}, host::DEFAULT_ICON_SIZE), nullptr);
 
-  WindowSettings settings;
+  host::WindowSettings settings;
   settings.title = "icon";
   const auto window = MainWindow::create(settings);
   ASSERT_NE(window, nullptr);

@@ -1,4 +1,4 @@
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "webui/hash_source.hpp"
 #include "webui/start_document.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 constexpr std::string_view DOCUMENT = "<!DOCTYPE html><title>t</title>";
@@ -55,4 +55,4 @@ TEST(AppScheme, ThePolicyAllowsTheServedScriptAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

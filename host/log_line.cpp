@@ -1,8 +1,8 @@
-#include "platform/log_line.hpp"
+#include "host/log_line.hpp"
 
 #include <cstdio>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 std::string format_log_line(std::string_view level, std::string_view domain,
                             std::string_view message, const UtcTime& time) {
@@ -19,4 +19,4 @@ std::string format_log_line(std::string_view level, std::string_view domain,
   return line;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

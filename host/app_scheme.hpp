@@ -6,7 +6,7 @@
 
 #include "webui/start_document.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 
 namespace app_scheme_detail {
 
@@ -55,4 +55,4 @@ struct SchemeResponse {
 // What the scheme serves: the start document at START_URL, 404 for anything else.
 SchemeResponse respond_to_scheme_request(std::string_view url, std::string_view start_document);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

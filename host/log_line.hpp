@@ -3,7 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::platform {
+namespace velmora::host {
+
+// How much a line of the host's own diagnostics matters.
+enum class LogLevel { Info, Warning, Error };
 
 // A moment in UTC, as each OS hands it out, down to the millisecond.
 struct UtcTime {
@@ -16,4 +19,4 @@ struct UtcTime {
 std::string format_log_line(std::string_view level, std::string_view domain,
                             std::string_view message, const UtcTime& time);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host
