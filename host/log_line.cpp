@@ -4,6 +4,18 @@
 
 namespace velmora::host {
 
+std::string_view log_level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "INFO";
+    case LogLevel::Warning:
+      return "WARNING";
+    case LogLevel::Error:
+      return "ERROR";
+  }
+  return "ERROR";
+}
+
 std::string format_log_line(std::string_view level, std::string_view domain,
                             std::string_view message, const UtcTime& time) {
   char stamp[64];

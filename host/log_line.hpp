@@ -14,6 +14,9 @@ struct UtcTime {
   int hour, minute, second, millisecond;
 };
 
+// "INFO", "WARNING", "ERROR": the level as every host's log line shows it.
+std::string_view log_level_name(LogLevel level);
+
 // "<UTC time> <LEVEL> <domain>: <message>", without a line end: the one shape of every host's
 // log line. An empty domain shows as "(none)".
 std::string format_log_line(std::string_view level, std::string_view domain,

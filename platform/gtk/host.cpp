@@ -339,9 +339,10 @@ void Host::serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string type(reply.content_type);
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy",
-                              std::string(CONTENT_SECURITY_POLICY).c_str());
+  for (const HttpHeader& header : reply.headers()) {
+    soup_message_headers_append(headers, std::string(header.name).c_str(),
+                                std::string(header.value).c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

@@ -30,6 +30,18 @@ TEST(AppScheme, AnswersEverythingElseWithNotFound) {
   }
 }
 
+// Found or not, every answer names its type and carries the policy.
+TEST(AppScheme, EveryAnswerCarriesItsTypeAndThePolicy) {
+  for (const char* url : {"velmora://app/", "velmora://app/x"}) {
+    const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);
+    const auto headers = reply.headers();
+    EXPECT_EQ(headers[0].name, "Content-Type") << url;
+    EXPECT_EQ(headers[0].value, reply.content_type) << url;
+    EXPECT_EQ(headers[1].name, "Content-Security-Policy") << url;
+    EXPECT_EQ(headers[1].value, CONTENT_SECURITY_POLICY) << url;
+  }
+}
+
 // The texts of the document's script elements, as a browser hashes them.
 std::vector<std::string_view> inline_scripts(std::string_view document) {
   std::vector<std::string_view> scripts;
