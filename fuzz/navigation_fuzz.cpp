@@ -25,7 +25,7 @@ std::string scheme_of(std::string_view url) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace velmora::platform;
+  using namespace velmora::host;
   const std::string_view url(reinterpret_cast<const char*>(data), size);
   const std::string scheme = scheme_of(url);
   switch (decide_navigation(url)) {
