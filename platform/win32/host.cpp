@@ -31,6 +31,7 @@
 namespace velmora::platform {
 
 using namespace host;
+
 namespace win32 {
 namespace {
 
