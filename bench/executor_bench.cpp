@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/task_executor.hpp"
+#include "host/task_executor.hpp"
 
 namespace {
 
@@ -23,7 +23,7 @@ long resident_kib() {
 
 void BM_TaskExecutor_StartAndStop(benchmark::State& state) {
   for (auto _ : state) {
-    velmora::platform::TaskExecutor executor;
+    velmora::host::TaskExecutor executor;
     benchmark::DoNotOptimize(executor.workers());
   }
 }
@@ -34,7 +34,7 @@ void BM_TaskExecutor_ResidentWhileIdle(benchmark::State& state) {
   long added = 0;
   for (auto _ : state) {
     const long before = resident_kib();
-    velmora::platform::TaskExecutor executor;
+    velmora::host::TaskExecutor executor;
     added = resident_kib() - before;
   }
   state.counters["resident_KiB"] = static_cast<double>(added);

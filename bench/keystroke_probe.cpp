@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/launch_config.hpp"
 #include "platform/clipboard_writer.hpp"
-#include "platform/launch_config.hpp"
 #include "platform/main_window.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
@@ -65,10 +65,10 @@ class MeasuringSession final : public webui::Session {
 int main() {
   std::string document(webui::start_document());
   document.insert(document.find("<script>"), MEASURE);
-  platform::LaunchConfig config;
-  config.menu = platform::MenuBar::None;
+  host::LaunchConfig config;
+  config.menu = host::MenuBar::None;
   config.window.title = "Velmora";
   MeasuringSession session(ui::make_main_session(
       [](std::string_view text) { return platform::copy_to_clipboard(text).ok; }));
-  return platform::launch(config, document, session);
+  return platform::run_main_window(config, document, session);
 }

@@ -5,14 +5,14 @@
 # need wine at build time.
 find_program(VELMORA_HOST_CXX NAMES c++ g++ REQUIRED)
 set(VELMORA_ICO ${PROJECT_BINARY_DIR}/velmora.ico)
-set(icon_sources ${PROJECT_SOURCE_DIR}/platform/default_icon.cpp
-  ${PROJECT_SOURCE_DIR}/platform/icon_file.cpp ${PROJECT_SOURCE_DIR}/platform/write_icon_ico.cpp)
+set(icon_sources ${PROJECT_SOURCE_DIR}/host/default_icon.cpp
+  ${PROJECT_SOURCE_DIR}/host/icon_file.cpp ${PROJECT_SOURCE_DIR}/host/write_icon_ico.cpp)
 add_custom_command(OUTPUT ${VELMORA_ICO}
   COMMAND ${VELMORA_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR} ${icon_sources}
     -o ${PROJECT_BINARY_DIR}/velmora-write-icon-ico
   COMMAND ${PROJECT_BINARY_DIR}/velmora-write-icon-ico ${VELMORA_ICO}
-  DEPENDS ${icon_sources} ${PROJECT_SOURCE_DIR}/platform/default_icon.hpp
-    ${PROJECT_SOURCE_DIR}/platform/icon_file.hpp
+  DEPENDS ${icon_sources} ${PROJECT_SOURCE_DIR}/host/default_icon.hpp
+    ${PROJECT_SOURCE_DIR}/host/icon_file.hpp
   COMMENT "Drawing the icon as a Windows .ico file")
 add_custom_target(velmora_ico ALL DEPENDS ${VELMORA_ICO})
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_scheme.hpp"
-#include "platform/navigation_policy.hpp"
+#include "host/app_scheme.hpp"
+#include "host/navigation_policy.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string scheme_of(std::string_view url) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace velmora::platform;
+  using namespace velmora::host;
   const std::string_view url(reinterpret_cast<const char*>(data), size);
   const std::string scheme = scheme_of(url);
   switch (decide_navigation(url)) {

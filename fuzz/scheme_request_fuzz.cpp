@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace velmora::platform;
+  using namespace velmora::host;
   constexpr std::string_view DOCUMENT = "<!DOCTYPE html><p>start</p>";
   const std::string_view url(reinterpret_cast<const char*>(data), size);
   const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);

@@ -1,8 +1,8 @@
 // Velmora's entry point: one window with the main view; no arguments, no configuration.
 #include <string_view>
 
+#include "host/launch_config.hpp"
 #include "platform/clipboard_writer.hpp"
-#include "platform/launch_config.hpp"
 #include "platform/main_window.hpp"
 #include "platform/secret_memory.hpp"
 #include "platform/thread_name.hpp"
@@ -14,10 +14,10 @@ namespace {
 using namespace velmora;
 
 // The host's defaults, with no menu bar and a fresh window titled "Velmora".
-platform::LaunchConfig make_launch_config() {
-  platform::LaunchConfig config;
-  config.menu = platform::MenuBar::None;
-  config.window = platform::WindowSettings{};
+host::LaunchConfig make_launch_config() {
+  host::LaunchConfig config;
+  config.menu = host::MenuBar::None;
+  config.window = host::WindowSettings{};
   config.window.title = "Velmora";
   return config;
 }
@@ -31,7 +31,7 @@ bool copy_to_clipboard(std::string_view text) {
 int main() {
   platform::protect_secret_memory();
   platform::name_main_thread();
-  const platform::LaunchConfig config = make_launch_config();
+  const host::LaunchConfig config = make_launch_config();
   const auto session = ui::make_main_session(copy_to_clipboard);
-  return platform::launch(config, webui::start_document(), *session);
+  return platform::run_main_window(config, webui::start_document(), *session);
 }

@@ -14,18 +14,20 @@
 #include <vector>
 
 #include "build_info.hpp"
-#include "platform/app_scheme.hpp"
-#include "platform/default_icon.hpp"
+#include "host/app_scheme.hpp"
+#include "host/default_icon.hpp"
+#include "host/host_core.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
 #include "platform/gtk/web_environment.hpp"
 #include "platform/gtk/web_extension.hpp"
 #include "platform/gtk/window_background.hpp"
-#include "platform/host_core.hpp"
 #include "platform/main_window.hpp"
 #include "webui/start_script.hpp"
 
 namespace velmora::platform {
+
+using namespace host;
 
 namespace {
 
@@ -337,9 +339,10 @@ void Host::serve_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string type(reply.content_type);
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy",
-                              std::string(CONTENT_SECURITY_POLICY).c_str());
+  for (const HttpHeader& header : reply.headers()) {
+    soup_message_headers_append(headers, std::string(header.name).c_str(),
+                                std::string(header.value).c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -547,7 +550,8 @@ WebKitWebView* Host::make_web_view() {
 
 }  // namespace
 
-int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+int run_main_window(const LaunchConfig& config, std::string_view start_document,
+                    webui::Session& session) {
   gtk::install_log_sink(exit_on_fatal_message);
   gtk::set_web_environment();
 

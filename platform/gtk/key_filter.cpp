@@ -2,6 +2,8 @@
 
 namespace velmora::platform::gtk {
 
+using namespace host;
+
 std::optional<BrowserKey> browser_key(guint keyval) {
   switch (gdk_keyval_to_lower(keyval)) {
     case GDK_KEY_F3:

@@ -4,12 +4,12 @@
 
 #include <optional>
 
-#include "platform/browser_keys.hpp"
+#include "host/browser_keys.hpp"
 
 namespace velmora::platform::gtk {
 
 // The browser key that `keyval` is, if it is one.
-std::optional<BrowserKey> browser_key(guint keyval);
+std::optional<host::BrowserKey> browser_key(guint keyval);
 
 // True for the browser's own keys that the window swallows, as the table of browser keys says.
 // Alt+F4 is left alone: it is the window manager's to bind, and one that lets it through has no

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/log_line.hpp"
+#include "host/log_line.hpp"
 
 namespace velmora::platform::gtk {
 
@@ -102,14 +102,14 @@ std::string format_log_line(GLogLevelFlags level, std::string_view domain, std::
   const std::time_t seconds = static_cast<std::time_t>(unix_microseconds / G_USEC_PER_SEC);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  const UtcTime time{utc.tm_year + 1900,
-                     utc.tm_mon + 1,
-                     utc.tm_mday,
-                     utc.tm_hour,
-                     utc.tm_min,
-                     utc.tm_sec,
-                     static_cast<int>(unix_microseconds % G_USEC_PER_SEC / 1000)};
-  std::string line = platform::format_log_line(name, domain, message, time);
+  const host::UtcTime time{utc.tm_year + 1900,
+                           utc.tm_mon + 1,
+                           utc.tm_mday,
+                           utc.tm_hour,
+                           utc.tm_min,
+                           utc.tm_sec,
+                           static_cast<int>(unix_microseconds % G_USEC_PER_SEC / 1000)};
+  std::string line = host::format_log_line(name, domain, message, time);
   while (!line.empty() && line.back() == '\n') line.pop_back();
   line += '\n';
   return line;

@@ -1,9 +1,10 @@
+#include "platform/url_launcher.hpp"
+
 #include <gio/gio.h>
 
 #include <string>
 
 #include "platform/gtk/web_environment.hpp"
-#include "platform/launch_config.hpp"
 
 namespace velmora::platform {
 

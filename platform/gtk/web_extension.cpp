@@ -13,6 +13,7 @@
 namespace velmora::platform::gtk {
 
 namespace protocol = web_extension_protocol;
+using namespace host;
 
 std::optional<std::string> find_web_extension_folder() {
   std::error_code error;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host_core.hpp"
+#include "host/log_line.hpp"
 
 namespace velmora::platform::gtk {
 
@@ -20,7 +20,7 @@ std::optional<std::string> find_web_extension_folder();
 // nobody wipes) never hold a script that carries a password.
 class WebExtension {
  public:
-  using Log = std::function<void(LogLevel, std::string_view)>;
+  using Log = std::function<void(host::LogLevel, std::string_view)>;
   explicit WebExtension(Log log) : log_(std::move(log)) {}
   ~WebExtension();
   WebExtension(const WebExtension&) = delete;

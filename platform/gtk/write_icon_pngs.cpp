@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "velmora-write-icon-pngs: bad size '%s'\n", argv[i]);
       return 2;
     }
-    std::vector<std::uint8_t> rgba = velmora::platform::default_icon_rgba(size);
+    std::vector<std::uint8_t> rgba = velmora::host::default_icon_rgba(size);
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, size,
                                                  size, size * 4, nullptr, nullptr);
     const std::string dir =

@@ -8,8 +8,6 @@
 #endif
 
 #include <cstddef>
-#include <memory_resource>
-#include <new>
 
 namespace velmora::platform {
 namespace {
@@ -19,33 +17,23 @@ std::size_t whole_pages(std::size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
-// Whole pages of their own, locked and left out of core dumps.
-class LockedPages final : public std::pmr::memory_resource {
-  void* do_allocate(std::size_t bytes, std::size_t) override {
-    const std::size_t size = whole_pages(bytes);
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    static_cast<void>(mlock(p, size));  // over RLIMIT_MEMLOCK: swappable, still wiped
-#ifdef MADV_DONTDUMP
-    static_cast<void>(madvise(p, size, MADV_DONTDUMP));
-#endif
-    return p;
-  }
-  void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
-    const std::size_t size = whole_pages(bytes);
-    static_cast<void>(munlock(p, size));
-    munmap(p, size);
-  }
-  bool do_is_equal(const memory_resource& other) const noexcept override {
-    return this == &other;
-  }
-};
-
 }  // namespace
 
-std::pmr::memory_resource* locked_pages() {
-  static auto* pages = new LockedPages();  // never destroyed: the pool on top lives to the end
-  return pages;
+void* map_locked_pages(std::size_t bytes) {
+  const std::size_t size = whole_pages(bytes);
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  static_cast<void>(mlock(p, size));  // over RLIMIT_MEMLOCK: swappable, still wiped
+#ifdef MADV_DONTDUMP
+  static_cast<void>(madvise(p, size, MADV_DONTDUMP));
+#endif
+  return p;
+}
+
+void unmap_locked_pages(void* pages, std::size_t bytes) {
+  const std::size_t size = whole_pages(bytes);
+  static_cast<void>(munlock(pages, size));
+  munmap(pages, size);
 }
 
 void make_process_undumpable() {

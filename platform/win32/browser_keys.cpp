@@ -2,6 +2,8 @@
 
 namespace velmora::platform::win32 {
 
+using namespace host;
+
 std::optional<BrowserKey> browser_key(UINT virtual_key) {
   switch (virtual_key) {
     case VK_F3:
@@ -64,9 +66,9 @@ std::optional<BrowserKey> browser_key(UINT virtual_key) {
 KeyAction browser_key_action(UINT virtual_key, bool ctrl, bool shift, bool alt) {
   const std::optional<BrowserKey> key = browser_key(virtual_key);
   if (!key) return KeyAction::PassOn;
-  return platform::browser_key_action(*key, (ctrl ? CTRL : NO_MODIFIERS) |
-                                                (shift ? SHIFT : NO_MODIFIERS) |
-                                                (alt ? ALT : NO_MODIFIERS));
+  return host::browser_key_action(*key, (ctrl ? CTRL : NO_MODIFIERS) |
+                                            (shift ? SHIFT : NO_MODIFIERS) |
+                                            (alt ? ALT : NO_MODIFIERS));
 }
 
 }  // namespace velmora::platform::win32

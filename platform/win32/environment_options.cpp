@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 #include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
 
 namespace velmora::platform::win32 {
+
+using namespace host;
 namespace {
 
 using namespace wv2;

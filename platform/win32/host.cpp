@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app_scheme.hpp"
-#include "platform/host_core.hpp"
+#include "host/app_scheme.hpp"
+#include "host/host_core.hpp"
 #include "platform/main_window.hpp"
 #include "platform/win32/browser_keys.hpp"
 #include "platform/win32/com.hpp"
@@ -29,12 +29,14 @@
 #include "webui/start_script.hpp"
 
 namespace velmora::platform {
+
+using namespace host;
+
 namespace win32 {
 namespace {
 
 using namespace wv2;
 
-constexpr std::string_view LOG_DOMAIN = "webview";
 // What the host posts to itself, to act from the message loop rather than inside a runtime
 // callback.
 constexpr WPARAM END = 1;
@@ -60,7 +62,7 @@ constexpr const wchar_t* DEBUGGING_VARIABLES[] = {L"WEBVIEW2_ADDITIONAL_BROWSER_
                                                   L"WEBVIEW2_WAIT_FOR_SCRIPT_DEBUGGER"};
 
 bool check(HRESULT result, std::string_view what) {
-  if (FAILED(result)) log_failure(LOG_DOMAIN, what, result);
+  if (FAILED(result)) log_failure(what, result);
   return SUCCEEDED(result);
 }
 
@@ -201,13 +203,7 @@ class Host final : public HostSteps, public WindowListener {
     window_->post_to_listener(OPEN_EXTERNALLY);
   }
 
-  void log(platform::LogLevel level, std::string_view message) override {
-    using Level = platform::LogLevel;
-    const auto win32_level = level == Level::Error     ? win32::LogLevel::Error
-                             : level == Level::Warning ? win32::LogLevel::Warning
-                                                       : win32::LogLevel::Info;
-    win32::log(win32_level, "host", message);
-  }
+  void log(LogLevel level, std::string_view message) override { win32::log(level, message); }
 
   // WindowListener
   // A minimized page is throttled and gives memory back; its bounds stay as they were.
@@ -279,7 +275,7 @@ class Host final : public HostSteps, public WindowListener {
     if (++focus_tries_ < FOCUS_TRIES) {
       ::SetTimer(window_->handle(), FOCUS_TIMER, FOCUS_RETRY_MS, nullptr);
     } else {
-      log_failure(LOG_DOMAIN, "giving the page the keyboard focus", moved);
+      log_failure("giving the page the keyboard focus", moved);
       focus_tries_ = 0;
     }
   }
@@ -315,7 +311,7 @@ class Host final : public HostSteps, public WindowListener {
       return;
     }
     if (FAILED(got_version) || !parse_runtime_version(version)) {
-      log(platform::LogLevel::Warning, "the runtime did not say which version it is");
+      log(LogLevel::Warning, "the runtime did not say which version it is");
     }
     environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
     create_controller();
@@ -352,7 +348,7 @@ class Host final : public HostSteps, public WindowListener {
       }
       // The environment goes too: the one that found the folder busy may be of the browser
       // process that is going away.
-      log(platform::LogLevel::Warning, "the web view's profile folder is in use; trying once more");
+      log(LogLevel::Warning, "the web view's profile folder is in use; trying once more");
       retried_ = true;
       environment_.reset();
       ::SetTimer(window_->handle(), RETRY_TIMER, RETRY_AFTER_MS, nullptr);
@@ -555,9 +551,11 @@ class Host final : public HostSteps, public WindowListener {
     ULONG written = 0;
     content->Write(reply.body.data(), static_cast<ULONG>(reply.body.size()), &written);
     content->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    const std::wstring headers = L"Content-Type: " + to_utf16(reply.content_type) +
-                                 L"\r\nContent-Security-Policy: " +
-                                 to_utf16(CONTENT_SECURITY_POLICY);
+    std::wstring headers;
+    for (const HttpHeader& header : reply.headers()) {
+      if (!headers.empty()) headers += L"\r\n";
+      headers += to_utf16(header.name) + L": " + to_utf16(header.value);
+    }
     ComPtr<ICoreWebView2WebResourceResponse> response;
     if (check(environment_->CreateWebResourceResponse(content.get(), reply.status,
                                                       to_utf16(reply.reason).c_str(),
@@ -604,7 +602,7 @@ class Host final : public HostSteps, public WindowListener {
         probe_renderer();
         break;
       default:
-        log(platform::LogLevel::Info,
+        log(LogLevel::Info,
             "a web view process failed, kind " + std::to_string(static_cast<int>(kind)));
         break;
     }
@@ -705,7 +703,8 @@ class OleScope {
 }  // namespace
 }  // namespace win32
 
-int launch(const LaunchConfig& config, std::string_view start_document, webui::Session& session) {
+int run_main_window(const LaunchConfig& config, std::string_view start_document,
+                    webui::Session& session) {
   using namespace win32;
   install_log_sink();
   // The core, with the executor's workers, before the window.

@@ -3,26 +3,15 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/log_line.hpp"
+#include "host/log_line.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
 
 std::atomic<HANDLE> output{nullptr};
 
-const char* level_name(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info:
-      return "INFO";
-    case LogLevel::Warning:
-      return "WARNING";
-    case LogLevel::Error:
-      return "ERROR";
-    case LogLevel::Debug:
-      break;
-  }
-  return nullptr;
-}
+// The core's lines and the OS calls' alike: one host, one domain.
+constexpr std::string_view LOG_DOMAIN = "host";
 
 void write_or_drop(const std::string& line) {
   const HANDLE handle = output.load();
@@ -38,26 +27,23 @@ void install_log_sink() {
   output.store(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
-std::string format_log_line(LogLevel level, std::string_view domain, std::string_view message,
+std::string format_log_line(host::LogLevel level, std::string_view domain, std::string_view message,
                             const SYSTEMTIME& utc) {
-  const char* name = level_name(level);
-  if (name == nullptr) return {};
-  const UtcTime time{utc.wYear,   utc.wMonth,  utc.wDay,         utc.wHour,
-                     utc.wMinute, utc.wSecond, utc.wMilliseconds};
-  return platform::format_log_line(name, domain, message, time) + "\r\n";
+  const host::UtcTime time{utc.wYear,   utc.wMonth,  utc.wDay,         utc.wHour,
+                           utc.wMinute, utc.wSecond, utc.wMilliseconds};
+  return host::format_log_line(host::log_level_name(level), domain, message, time) + "\r\n";
 }
 
-void log(LogLevel level, std::string_view domain, std::string_view message) {
+void log(host::LogLevel level, std::string_view message) {
   SYSTEMTIME now{};
   ::GetSystemTime(&now);
-  const std::string line = format_log_line(level, domain, message, now);
-  if (!line.empty()) write_or_drop(line);
+  write_or_drop(format_log_line(level, LOG_DOMAIN, message, now));
 }
 
-void log_failure(std::string_view domain, std::string_view what, HRESULT result) {
+void log_failure(std::string_view what, HRESULT result) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-  log(LogLevel::Warning, domain, std::string(what) + " failed: " + code);
+  log(host::LogLevel::Warning, std::string(what) + " failed: " + code);
 }
 
 }  // namespace velmora::platform::win32

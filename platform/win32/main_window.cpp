@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 #include "platform/win32/system_function.hpp"
 #include "platform/win32/utf16.hpp"
 
 namespace velmora::platform::win32 {
+
+using namespace host;
 namespace {
 
 constexpr wchar_t CLASS_NAME[] = L"VelmoraMainWindow";

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/launch_config.hpp"
+#include "host/launch_config.hpp"
 
 namespace velmora::platform::win32 {
 
@@ -65,7 +65,7 @@ class MainWindow {
   // or dark theme, and a client area of the settings' size scaled for the primary monitor. It
   // follows DPI changes with the size the system suggests. Null when the system refused; call
   // declare_dpi_awareness first.
-  static std::unique_ptr<MainWindow> create(const WindowSettings& settings,
+  static std::unique_ptr<MainWindow> create(const host::WindowSettings& settings,
                                             WindowListener* listener = nullptr);
 
   ~MainWindow();

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "platform/launch_config.hpp"
-#include "platform/navigation_policy.hpp"
+#include "host/navigation_policy.hpp"
+#include "platform/url_launcher.hpp"
 #include "platform/win32/utf16.hpp"
 
 namespace velmora::platform {
 namespace win32 {
 
 bool open_url(std::string_view url, ShellExecuteFunction shell_execute) {
-  if (decide_navigation(url) != NavigationDecision::OpenExternally) return false;
+  if (host::decide_navigation(url) != host::NavigationDecision::OpenExternally) return false;
   const std::wstring address = to_utf16(url);
   const HINSTANCE result =
       shell_execute(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/win32/executable_path.hpp"
 #include "platform/win32/utf16.hpp"
 
 namespace velmora::platform::win32 {
@@ -89,16 +90,7 @@ std::vector<std::wstring> policy_value_names() {
     names.emplace_back(id);
   }
   ::CoTaskMemFree(id);
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = executable_path();
   names.push_back(path.substr(path.find_last_of(L"\\/") + 1));
   return names;
 }

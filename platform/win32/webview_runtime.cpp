@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/com.hpp"
+#include "platform/win32/executable_path.hpp"
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
@@ -19,7 +20,6 @@
 namespace velmora::platform::win32 {
 namespace {
 
-constexpr std::string_view LOG_DOMAIN = "webview";
 constexpr wchar_t LOADER_DLL[] = L"WebView2Loader.dll";
 constexpr wchar_t CLIENT_DLL[] = L"EBWebView\\x64\\EmbeddedBrowserWebView.dll";
 constexpr wchar_t CLIENT_STATE_KEY[] = L"Software\\Microsoft\\EdgeUpdate\\ClientState\\";
@@ -80,7 +80,7 @@ std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel,
   if (!is_file(dll)) return std::nullopt;
   // Older runtimes lack custom schemes: such a runtime would start and never show the page.
   if (!meets_minimum_runtime(version)) {
-    log(LogLevel::Warning, LOG_DOMAIN,
+    log(host::LogLevel::Warning,
         "the installed runtime " + to_utf8(version) + " is too old; skipped");
     if (too_old != nullptr && too_old->empty()) *too_old = version;
     return std::nullopt;
@@ -93,14 +93,14 @@ std::optional<std::wstring> registered_client(HKEY root, const wchar_t* channel,
 bool usable_loader(const std::wstring& path) {
   const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
-    log_failure(LOG_DOMAIN, "loading WebView2Loader.dll beside the program",
+    log_failure("loading WebView2Loader.dll beside the program",
                 HRESULT_FROM_WIN32(::GetLastError()));
     return false;
   }
   const bool usable = ::GetProcAddress(module, wv2::CREATE_ENVIRONMENT_WITH_OPTIONS) != nullptr;
   ::FreeLibrary(module);
   if (!usable) {
-    log(LogLevel::Warning, LOG_DOMAIN,
+    log(host::LogLevel::Warning,
         "WebView2Loader.dll beside the program has no "
         "CreateCoreWebView2EnvironmentWithOptions");
   }
@@ -108,7 +108,7 @@ bool usable_loader(const std::wstring& path) {
 }
 
 void log_override(const OverrideValue& found, std::string_view what) {
-  log(LogLevel::Info, LOG_DOMAIN,
+  log(host::LogLevel::Info,
       std::string(what) + " \"" + to_utf8(found.value) + "\", from " + found.origin);
 }
 
@@ -151,7 +151,7 @@ class RetryOnceHandler final
                                    wv2::ICoreWebView2Environment* environment) override {
     if (FAILED(result) && !retried_) {
       retried_ = true;
-      log_failure(LOG_DOMAIN, "creating the web view environment at the first try", result);
+      log_failure("creating the web view environment at the first try", result);
       const HRESULT again = call();
       if (SUCCEEDED(again)) return S_OK;
       result = again;
@@ -177,16 +177,8 @@ class RetryOnceHandler final
 }  // namespace
 
 std::wstring executable_folder() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      const std::wstring full(path.data(), length);
-      return full.substr(0, full.find_last_of(L"\\/") + 1);
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = executable_path();
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder,

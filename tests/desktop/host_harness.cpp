@@ -95,9 +95,9 @@ class FakeSession final : public webui::Session {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::LaunchConfig config;
+  host::LaunchConfig config;
   config.window.title = "Velmora harness";
-  config.menu = platform::MenuBar::None;
+  config.menu = host::MenuBar::None;
   config.open_external = [](std::string_view url) {
     std::printf("external: %.*s\n", static_cast<int>(url.size()), url.data());
     std::fflush(stdout);
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
-    if (arg == "--menu") config.menu = platform::MenuBar::Standard;
+    if (arg == "--menu") config.menu = host::MenuBar::Standard;
     if (arg == "--no-mount") mount = FakeSession::Mount::None;
     if (arg == "--mount-throws") mount = FakeSession::Mount::Throws;
     if (arg == "--mount-spins") mount = FakeSession::Mount::Spins;
@@ -123,5 +123,5 @@ int main(int argc, char** argv) {
     }
   }
   FakeSession session(mount, painted);
-  return platform::launch(config, page, session);
+  return platform::run_main_window(config, page, session);
 }

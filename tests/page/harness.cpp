@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
 #include "webui/start_script.hpp"
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         arg == "--content-security-policy") {
       std::cout << (arg == "--start-document" ? velmora::webui::start_document()
                     : arg == "--start-script" ? velmora::webui::start_script()
-                                              : velmora::platform::CONTENT_SECURITY_POLICY);
+                                              : velmora::host::CONTENT_SECURITY_POLICY);
       return std::cout.flush() ? 0 : 1;
     }
     if (arg == "--copy-fails") {

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "host/launch_config.hpp"
 #include "platform/clipboard_writer.hpp"
-#include "platform/launch_config.hpp"
 #include "platform/main_window.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
 
 int main() {
   namespace platform = velmora::platform;
-  platform::LaunchConfig config;
-  config.menu = platform::MenuBar::None;
+  velmora::host::LaunchConfig config;
+  config.menu = velmora::host::MenuBar::None;
   config.window.title = "Velmora";
   config.open_external = [](std::string_view url) {
     const std::string line = "external: " + std::string(url) + "\n";
@@ -25,5 +25,5 @@ int main() {
   };
   const auto session = velmora::ui::make_main_session(
       [](std::string_view text) { return platform::copy_to_clipboard(text).ok; });
-  return platform::launch(config, velmora::webui::start_document(), *session);
+  return platform::run_main_window(config, velmora::webui::start_document(), *session);
 }

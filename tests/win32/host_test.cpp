@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "child_process.hpp"
-#include "platform/default_icon.hpp"
 #include "platform/win32/main_window.hpp"
 #include "platform/win32/webview_runtime.hpp"
 #include "screen_dpi.hpp"
@@ -714,100 +713,6 @@ TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
   }
   EXPECT_TRUE(::IsWindowVisible(window));
   app.close(window);
-}
-
-TEST(WindowIcon, TheDefaultPictureAs460By460IsTheWindowsSmallIconOnly) {
-  const HICON icon = make_icon(default_icon_rgba(), DEFAULT_ICON_SIZE);
-  ASSERT_NE(icon, nullptr);
-  ICONINFO info{};
-  ASSERT_TRUE(::GetIconInfo(icon, &info));
-  BITMAP colour{};
-  ASSERT_NE(::GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
-  EXPECT_EQ(colour.bmWidth, DEFAULT_ICON_SIZE);
-  EXPECT_EQ(colour.bmHeight, DEFAULT_ICON_SIZE);
-  EXPECT_EQ(colour.bmBitsPixel, 32);
-  ::DeleteObject(info.hbmColor);
-  ::DeleteObject(info.hbmMask);
-  ::DestroyIcon(icon);
-  EXPECT_EQ(make_icon({1, 2, 3}, DEFAULT_ICON_SIZE), nullptr);
-
-  WindowSettings settings;
-  settings.title = "icon";
-  const auto window = MainWindow::create(settings);
-  ASSERT_NE(window, nullptr);
-  EXPECT_NE(::SendMessageW(window->handle(), WM_GETICON, ICON_SMALL, 0), 0);
-  EXPECT_EQ(::SendMessageW(window->handle(), WM_GETICON, ICON_BIG, 0), 0);
-}
-
-TEST(FrameTheme, FollowsTheAppsThemeOfTheSystem) {
-  constexpr wchar_t KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-  HKEY key = nullptr;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-            ERROR_SUCCESS);
-  const auto set = [key](DWORD light) {
-    ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&light),
-                     sizeof light);
-  };
-  set(0);
-  EXPECT_TRUE(system_uses_dark_theme());
-  set(1);
-  EXPECT_FALSE(system_uses_dark_theme());
-  ::RegDeleteValueW(key, L"AppsUseLightTheme");
-  EXPECT_FALSE(system_uses_dark_theme());  // systems before the setting: light
-  ::RegCloseKey(key);
-}
-
-// Wine keeps no high-contrast setting of its own (SPI_SETHIGHCONTRAST fails there), so the
-// system's answer is played here.
-DWORD contrast_flags = 0;
-BOOL contrast_answered = TRUE;
-BOOL WINAPI play_contrast(UINT action, UINT size, PVOID data, UINT) {
-  EXPECT_EQ(action, static_cast<UINT>(SPI_GETHIGHCONTRAST));
-  EXPECT_EQ(size, sizeof(HIGHCONTRASTW));
-  static_cast<HIGHCONTRASTW*>(data)->dwFlags = contrast_flags;
-  return contrast_answered;
-}
-
-TEST(FrameTheme, HighContrastIsToldFromTheSystemsFlags) {
-  const struct {
-    DWORD flags;
-    BOOL answered;
-    bool on;
-  } cases[] = {{HCF_HIGHCONTRASTON | HCF_AVAILABLE, TRUE, true},
-               {HCF_AVAILABLE, TRUE, false},
-               {HCF_HIGHCONTRASTON, FALSE, false}};
-  for (const auto& c : cases) {
-    contrast_flags = c.flags;
-    contrast_answered = c.answered;
-    EXPECT_EQ(high_contrast_on(&play_contrast), c.on) << c.flags << " " << c.answered;
-  }
-  EXPECT_FALSE(high_contrast_on());  // wine's own: off
-}
-
-// Windows 10 20H1 and later take attribute 20; 1809 to 1909 only 19; older ones neither.
-std::vector<DWORD> attributes_asked;
-DWORD attribute_taken = 0;
-HRESULT WINAPI record_attribute(HWND, DWORD attribute, LPCVOID value, DWORD size) {
-  attributes_asked.push_back(attribute);
-  EXPECT_EQ(size, sizeof(BOOL));
-  EXPECT_EQ(*static_cast<const BOOL*>(value), TRUE);
-  return attribute == attribute_taken ? S_OK : E_INVALIDARG;
-}
-
-TEST(FrameTheme, TheDarkFrameIsAskedForAsEachWindows10ReleaseExpectsIt) {
-  const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(1));
-  const struct {
-    DWORD taken;
-    std::vector<DWORD> asked;
-    bool dark;
-  } cases[] = {{20, {20}, true}, {19, {20, 19}, true}, {0, {20, 19}, false}};
-  for (const auto& c : cases) {
-    attributes_asked.clear();
-    attribute_taken = c.taken;
-    EXPECT_EQ(set_dark_frame(window, true, &record_attribute), c.dark);
-    EXPECT_EQ(attributes_asked, c.asked);
-  }
 }
 
 // ---- Where the runtime is found, end to end --------------------------------------------------

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/launch_config.hpp"
+#include "host/launch_config.hpp"
 #include "platform/thread_name.hpp"
 #include "platform/win32/dpi_awareness.hpp"
 #include "platform/win32/main_window.hpp"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   platform::name_this_thread("main");
   platform::win32::declare_dpi_awareness();
 
-  platform::WindowSettings settings;
+  velmora::host::WindowSettings settings;
   settings.title = "Velmora";
   settings.resizable = !(argc == 2 && std::string_view(argv[1]) == "fixed");
   const auto window = platform::win32::MainWindow::create(settings);

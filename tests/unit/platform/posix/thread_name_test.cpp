@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/task_executor.hpp"
+#include "host/task_executor.hpp"
 
 namespace velmora::platform {
 namespace {
@@ -35,7 +35,7 @@ TEST(ThreadName, TheMainThreadNamesTheProcessAsTheProgram) {
 TEST(ThreadName, WorkersAreNamedForTheirJobAndLongNamesAreCut) {
   std::string worker;
   {
-    TaskExecutor executor(1);
+    host::TaskExecutor executor(1);
     executor.post([&] { worker = this_thread_name(); });
   }
   EXPECT_EQ(worker, "velmora-worker");

@@ -57,13 +57,12 @@ TEST(LogSink, FormatsInfoAndAboveAsOneLine) {
   utc.wMinute = 6;
   utc.wSecond = 7;
   utc.wMilliseconds = 89;
-  EXPECT_EQ(format_log_line(LogLevel::Warning, "webview", "creating the web view failed", utc),
-            "2026-03-04T05:06:07.089Z WARNING webview: creating the web view failed\r\n");
-  EXPECT_EQ(format_log_line(LogLevel::Info, "window", "x", utc),
-            "2026-03-04T05:06:07.089Z INFO window: x\r\n");
-  EXPECT_EQ(format_log_line(LogLevel::Error, "window", "x", utc),
-            "2026-03-04T05:06:07.089Z ERROR window: x\r\n");
-  EXPECT_EQ(format_log_line(LogLevel::Debug, "window", "x", utc), "");
+  EXPECT_EQ(format_log_line(host::LogLevel::Warning, "host", "creating the web view failed", utc),
+            "2026-03-04T05:06:07.089Z WARNING host: creating the web view failed\r\n");
+  EXPECT_EQ(format_log_line(host::LogLevel::Info, "host", "x", utc),
+            "2026-03-04T05:06:07.089Z INFO host: x\r\n");
+  EXPECT_EQ(format_log_line(host::LogLevel::Error, "host", "x", utc),
+            "2026-03-04T05:06:07.089Z ERROR host: x\r\n");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/navigation_policy.hpp"
+#include "host/navigation_policy.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 
 namespace {
 
@@ -31,4 +31,4 @@ NavigationDecision decide_navigation(std::string_view url) {
   return NavigationDecision::Refuse;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

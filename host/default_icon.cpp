@@ -1,11 +1,11 @@
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::vector<std::uint8_t> default_icon_rgba(int size) {
   return rgba;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

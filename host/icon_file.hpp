@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // The sizes in the Windows icon file: the shell picks among them for each place it shows one.
 inline constexpr int ICO_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
@@ -13,4 +13,4 @@ inline constexpr int ICO_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 // each drawn at its size; sizes from 1 to 256.
 std::vector<std::uint8_t> default_icon_ico(std::span<const int> sizes = ICO_SIZES);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

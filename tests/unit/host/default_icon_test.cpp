@@ -1,10 +1,10 @@
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 constexpr std::size_t SIZE = DEFAULT_ICON_SIZE;
@@ -41,4 +41,4 @@ TEST(DefaultIcon, ShowsAPictureRatherThanOneColour) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,8 +1,8 @@
-#include "platform/navigation_policy.hpp"
+#include "host/navigation_policy.hpp"
 
 #include <gtest/gtest.h>
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 TEST(NavigationPolicy, OnlyTheOwnSchemeStaysAndOnlyHttpGoesToTheBrowser) {
@@ -32,4 +32,4 @@ TEST(NavigationPolicy, OnlyTheOwnSchemeStaysAndOnlyHttpGoesToTheBrowser) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

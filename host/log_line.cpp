@@ -1,8 +1,20 @@
-#include "platform/log_line.hpp"
+#include "host/log_line.hpp"
 
 #include <cstdio>
 
-namespace velmora::platform {
+namespace velmora::host {
+
+std::string_view log_level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "INFO";
+    case LogLevel::Warning:
+      return "WARNING";
+    case LogLevel::Error:
+      return "ERROR";
+  }
+  return "ERROR";
+}
 
 std::string format_log_line(std::string_view level, std::string_view domain,
                             std::string_view message, const UtcTime& time) {
@@ -19,4 +31,4 @@ std::string format_log_line(std::string_view level, std::string_view domain,
   return line;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 inline constexpr int DEFAULT_ICON_SIZE = 460;
 
@@ -12,4 +12,4 @@ inline constexpr int DEFAULT_ICON_SIZE = 460;
 // their own sizes.
 std::vector<std::uint8_t> default_icon_rgba(int size = DEFAULT_ICON_SIZE);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

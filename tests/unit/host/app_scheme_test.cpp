@@ -1,4 +1,4 @@
-#include "platform/app_scheme.hpp"
+#include "host/app_scheme.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "webui/hash_source.hpp"
 #include "webui/start_document.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 constexpr std::string_view DOCUMENT = "<!DOCTYPE html><title>t</title>";
@@ -27,6 +27,18 @@ TEST(AppScheme, AnswersEverythingElseWithNotFound) {
     const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);
     EXPECT_EQ(reply.status, 404) << url;
     EXPECT_EQ(reply.body.find("<"), std::string_view::npos) << url;
+  }
+}
+
+// Found or not, every answer names its type and carries the policy.
+TEST(AppScheme, EveryAnswerCarriesItsTypeAndThePolicy) {
+  for (const char* url : {"velmora://app/", "velmora://app/x"}) {
+    const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);
+    const auto headers = reply.headers();
+    EXPECT_EQ(headers[0].name, "Content-Type") << url;
+    EXPECT_EQ(headers[0].value, reply.content_type) << url;
+    EXPECT_EQ(headers[1].name, "Content-Security-Policy") << url;
+    EXPECT_EQ(headers[1].value, CONTENT_SECURITY_POLICY) << url;
   }
 }
 
@@ -55,4 +67,4 @@ TEST(AppScheme, ThePolicyAllowsTheServedScriptAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

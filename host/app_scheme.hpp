@@ -6,7 +6,7 @@
 
 #include "webui/start_document.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 
 namespace app_scheme_detail {
 
@@ -45,14 +45,24 @@ inline constexpr std::string_view CONTENT_SECURITY_POLICY =
     app_scheme_detail::Joined<app_scheme_detail::POLICY_START, app_scheme_detail::SCRIPT_HASH,
                               app_scheme_detail::POLICY_END>::text;
 
+struct HttpHeader {
+  std::string_view name;
+  std::string_view value;
+};
+
 struct SchemeResponse {
   int status;
   std::string_view reason;
   std::string_view content_type;  // with its charset
   std::string_view body;
+
+  // What every answer carries, in this order: its type and the page's policy.
+  std::array<HttpHeader, 2> headers() const {
+    return {{{"Content-Type", content_type}, {"Content-Security-Policy", CONTENT_SECURITY_POLICY}}};
+  }
 };
 
 // What the scheme serves: the start document at START_URL, 404 for anything else.
 SchemeResponse respond_to_scheme_request(std::string_view url, std::string_view start_document);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

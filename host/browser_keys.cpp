@@ -1,6 +1,6 @@
-#include "platform/browser_keys.hpp"
+#include "host/browser_keys.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 constexpr Modifiers ANY = CTRL | SHIFT | ALT;
@@ -61,4 +61,4 @@ KeyAction browser_key_action(BrowserKey key, Modifiers held) {
   return KeyAction::PassOn;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,10 +1,10 @@
-#include "platform/browser_keys.hpp"
+#include "host/browser_keys.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 std::string describe(BrowserKey key, Modifiers held) {
@@ -104,4 +104,4 @@ TEST(BrowserKeys, CtrlWithAltPassesOnAndAltAloneIsOnlyBackForwardAndClose) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,8 +1,8 @@
-#include "platform/host_failure.hpp"
+#include "host/host_failure.hpp"
 
 #include <cctype>
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 struct Text {
@@ -63,4 +63,4 @@ std::string failure_message(const FailureText& text) {
   return message;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

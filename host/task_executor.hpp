@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // The UI runtime's worker threads, one per logical processor, started before the window and
 // stopped when the host ends. None of the program's own code runs on them: renders, actions and
@@ -47,4 +47,4 @@ class TaskExecutor {
   std::size_t wanted_ = 0;
 };
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

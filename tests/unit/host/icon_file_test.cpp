@@ -1,10 +1,10 @@
-#include "platform/icon_file.hpp"
+#include "host/icon_file.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 std::uint32_t read16(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -55,4 +55,4 @@ TEST(DefaultIcon, DrawsAtAnySize) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::platform {
+#include "platform/url_launcher.hpp"
+
+namespace velmora::host {
 
 // The window a host opens. Every value not set by the entry point is the host's default.
 struct WindowSettings {
@@ -22,8 +24,6 @@ enum class MenuBar {
 
 // Opens an address outside the program's scheme, e.g. in the default browser.
 using ExternalUrlOpener = std::function<void(std::string_view url)>;
-
-void open_in_default_browser(std::string_view url);
 
 // How long a start waits for the page before its plan B.
 struct StartBounds {
@@ -48,8 +48,8 @@ struct StartBounds {
 struct LaunchConfig {
   WindowSettings window;
   MenuBar menu = MenuBar::Standard;
-  ExternalUrlOpener open_external = open_in_default_browser;
+  ExternalUrlOpener open_external = platform::open_in_default_browser;
   StartBounds bounds;
 };
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // The keys of the browser's own commands, whatever the OS calls them: each host maps its own key
 // codes onto these and asks the table what to do.
@@ -66,4 +66,4 @@ std::span<const BrowserKeyRow> browser_key_rows();
 // browser keys at all.
 KeyAction browser_key_action(BrowserKey key, Modifiers held);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,18 +1,16 @@
 // The host core against a fake host: every state meets every event, and what the core asks of
 // the host, what the user is told and the exit status follow. Time is the fake's: a bound
 // passes when the test says so.
-#include "platform/host_core.hpp"
+#include "host/host_core.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <ostream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,6 +142,14 @@ enum class Event {
   CreationBound,
 };
 
+const char* event_name(Event event) {
+  constexpr const char* NAMES[] = {"Ready",        "Patch",      "MountRan",     "Picture",
+                                   "Painted",      "ReadyBound", "PaintedBound", "Close",
+                                   "ProcessGone",  "LoadFailed", "MountFailed",  "Navigating",
+                                   "CreationBound"};
+  return NAMES[static_cast<int>(event)];
+}
+
 void apply(HostCore& core, Event event) {
   switch (event) {
     case Event::Ready:
@@ -182,6 +188,10 @@ struct Case {
   HostState state;                 // where it stands afterwards
   std::string told;                // what the user was told, if anything
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << stand_name(c.stand) << " meets " << event_name(c.event);
+}
 
 const std::vector<std::string> FAILS = {"tell",           "disarm creation",     "disarm ready",
                                         "disarm painted", "disarm unresponsive", "quit"};
@@ -281,26 +291,30 @@ const Case CASES[] = {
     {Stand::Failed, Event::ProcessGone, NOTHING, HostState::Failed, ""},
 };
 
-TEST(HostCore, EachStateMeetsEachEvent) {
-  for (const Case& c : CASES) {
-    SCOPED_TRACE(std::string(stand_name(c.stand)) + " event " +
-                 std::to_string(static_cast<int>(c.event)));
-    Fixture f(/*picture=*/true);
-    reach(f, c.stand);
-    const bool failed_before = c.stand == Stand::Failed;
-    f.steps.told.clear();
-    apply(f.core, c.event);
-    EXPECT_EQ(f.steps.take(), c.calls);
-    EXPECT_EQ(f.core.state(), c.state);
-    EXPECT_EQ(f.core.exit_status(), c.state == HostState::Failed ? 1 : 0);
-    if (c.told.empty()) {
-      EXPECT_TRUE(f.steps.told.empty()) << f.steps.told.front();
-    } else {
-      EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
-    }
-    EXPECT_TRUE(!failed_before || f.core.exit_status() == 1);
+// Each row is a test of its own, named for its state and event ("Loading_ReadyBound").
+class HostCoreStep : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HostCoreStep, AsksTheHostWhatTheTableSaysAndEndsWhereItSays) {
+  const Case& c = GetParam();
+  Fixture f(/*picture=*/true);
+  reach(f, c.stand);
+  f.steps.told.clear();
+  apply(f.core, c.event);
+  EXPECT_EQ(f.steps.take(), c.calls);
+  EXPECT_EQ(f.core.state(), c.state);
+  EXPECT_EQ(f.core.exit_status(), c.state == HostState::Failed ? 1 : 0);
+  if (c.told.empty()) {
+    EXPECT_TRUE(f.steps.told.empty()) << f.steps.told.front();
+  } else {
+    EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStateMeetsEachEvent, HostCoreStep, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                           return std::string(stand_name(row.param.stand)) + "_" +
+                                  event_name(row.param.event);
+                         });
 
 // The web view's creation and the page each have a bound of their own: a first start that
 // creates the profile may take longer than the page is allowed.
@@ -549,48 +563,5 @@ TEST(HostCore, TheSchemeServesTheStartDocument) {
   EXPECT_EQ(f.core.respond("velmora://app/x").status, 404);
 }
 
-TEST(TaskExecutor, RunsPostedTasksOnItsWorkersAndDrainsThemWhenStopped) {
-  std::atomic<int> ran = 0;
-  std::atomic<int> on_this_thread = 0;
-  const auto main_thread = std::this_thread::get_id();
-  {
-    TaskExecutor executor(2);
-    EXPECT_EQ(executor.workers(), 2u);
-    for (int i = 0; i < 100; ++i) {
-      executor.post([&] {
-        if (std::this_thread::get_id() == main_thread) ++on_this_thread;
-        ++ran;
-      });
-    }
-  }
-  EXPECT_EQ(ran, 100);
-  EXPECT_EQ(on_this_thread, 0);
-  EXPECT_GE(TaskExecutor().workers(), 1u);
-}
-
-// A process limit or a container may refuse threads part of the way: the executor keeps what it
-// got and still runs what is posted; with none, it is stopped all the same.
-TEST(TaskExecutor, ThreadsTheSystemRefusesAreDoneWithout) {
-  for (const std::size_t granted : {1u, 0u}) {
-    SCOPED_TRACE(granted);
-    std::size_t started = 0;
-    const auto refusing = [&](std::function<void()> run) {
-      if (started == granted) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      }
-      ++started;
-      return std::thread(std::move(run));
-    };
-    std::atomic<int> ran = 0;
-    {
-      TaskExecutor executor(4, refusing);
-      EXPECT_EQ(executor.workers(), granted);
-      EXPECT_EQ(executor.wanted(), 4u);
-      for (int i = 0; i < 10; ++i) executor.post([&] { ++ran; });
-    }
-    EXPECT_EQ(ran, granted > 0 ? 10 : 0);
-  }
-}
-
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::host

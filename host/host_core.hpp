@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app_scheme.hpp"
-#include "platform/host_failure.hpp"
-#include "platform/launch_config.hpp"
-#include "platform/task_executor.hpp"
+#include "host/app_scheme.hpp"
+#include "host/host_failure.hpp"
+#include "host/launch_config.hpp"
+#include "host/log_line.hpp"
+#include "host/task_executor.hpp"
 #include "webui/session.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // The waits of a start, each with its plan for when it passes.
 enum class Bound {
@@ -42,8 +43,6 @@ enum class HostState {
   Closed,     // the user closed the window: status 0
   Failed,     // the user has been told why: status 1
 };
-
-enum class LogLevel { Info, Warning, Error };
 
 // The OS steps a host implements; the core decides when each one happens. All of them are
 // called on the main thread, and none is called again once the core has asked to quit.
@@ -153,4 +152,4 @@ class HostCore {
   std::optional<std::chrono::steady_clock::time_point> last_loss_;
 };
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

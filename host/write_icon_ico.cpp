@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/icon_file.hpp"
+#include "host/icon_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: velmora-write-icon-ico FILE\n");
     return 2;
   }
-  const auto bytes = velmora::platform::default_icon_ico();
+  const auto bytes = velmora::host::default_icon_ico();
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // Why a start-up or a running window had to end: each kind has its own text for the user, and
 // every one ends the process with status 1.
@@ -32,4 +32,4 @@ FailureText describe_failure(HostFailure failure, std::string_view detail = {});
 // "The web view's process stopped.", then the advice after an empty line: for a message box.
 std::string failure_message(const FailureText& text);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,11 +1,11 @@
-#include "platform/host_core.hpp"
+#include "host/host_core.hpp"
 
 #include <string>
 #include <utility>
 
-#include "platform/navigation_policy.hpp"
+#include "host/navigation_policy.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 // A web process lost again within this long of the last loss is not brought back: a page that
@@ -232,4 +232,4 @@ void HostCore::end(HostState final_state) {
   steps_.quit();
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

@@ -1,11 +1,11 @@
-#include "platform/task_executor.hpp"
+#include "host/task_executor.hpp"
 
 #include <system_error>
 #include <utility>
 
 #include "platform/thread_name.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 
 TaskExecutor::TaskExecutor(std::size_t workers, const ThreadStarter& start) {
   if (workers == 0) workers = std::thread::hardware_concurrency();
@@ -39,7 +39,7 @@ void TaskExecutor::post(std::function<void()> task) {
 }
 
 void TaskExecutor::work() {
-  name_this_thread("velmora-worker");  // 14 bytes: Linux keeps 15
+  platform::name_this_thread("velmora-worker");  // 14 bytes: Linux keeps 15
   for (;;) {
     std::function<void()> task;
     {
@@ -53,4 +53,4 @@ void TaskExecutor::work() {
   }
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

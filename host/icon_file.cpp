@@ -1,10 +1,10 @@
-#include "platform/icon_file.hpp"
+#include "host/icon_file.hpp"
 
 #include <cstddef>
 
-#include "platform/default_icon.hpp"
+#include "host/default_icon.hpp"
 
-namespace velmora::platform {
+namespace velmora::host {
 namespace {
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
@@ -65,4 +65,4 @@ std::vector<std::uint8_t> default_icon_ico(std::span<const int> sizes) {
   return out;
 }
 
-}  // namespace velmora::platform
+}  // namespace velmora::host

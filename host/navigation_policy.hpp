@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace velmora::platform {
+namespace velmora::host {
 
 // Where a navigation that the page starts may go.
 enum class NavigationDecision {
@@ -13,4 +13,4 @@ enum class NavigationDecision {
 
 NavigationDecision decide_navigation(std::string_view url);
 
-}  // namespace velmora::platform
+}  // namespace velmora::host
