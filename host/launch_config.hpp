@@ -27,17 +27,15 @@ using ExternalUrlOpener = std::function<void(std::string_view url)>;
 
 // How long a start waits for the page before its plan B.
 struct StartBounds {
-  // From the window to the start document's navigation, while the web view is created: well
-  // under a second here, but a WebView2 runtime that creates its profile on a first start is
-  // reported at 10-22 s, more on a slow disk. A slow first start is not a failure: three times
-  // the slowest report.
+  // From the window to the start document's navigation, while the web view is created. A
+  // WebView2 runtime that creates its profile on a first start is reported to take many seconds
+  // on some machines, and a slow first start is not a failure: well past the slowest report.
   std::chrono::milliseconds creation{60000};
-  // From the navigation to "ready": 0.6-2.4 s seen here on the GTK host from a fresh profile,
-  // with and without two busy loops and other builds running. Eight times the slowest, and short
-  // of a user giving up.
+  // From the navigation to "ready": many times what a loaded machine takes, and short of a user
+  // giving up.
   std::chrono::milliseconds ready{20000};
-  // From the mount to the window shown (0.06-0.54 s) and to the page's painted report
-  // (0.12-0.78 s) seen here, loaded or not; a window shown unpainted for a moment beats none.
+  // From the mount to the page's painted report: a window shown unpainted for a moment beats
+  // none.
   std::chrono::milliseconds painted{3000};
   // From the shown page's web process reported unresponsive to its end: a page this small
   // answers within milliseconds, and the engines report a process only after seconds without

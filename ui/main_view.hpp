@@ -12,7 +12,7 @@
 
 namespace velmora::ui {
 
-// The 13 rules of the view's style sheet, each after a line feed and twelve spaces (896 bytes).
+// The rules of the view's style sheet, each after a line feed and twelve spaces.
 std::string_view style_sheet();
 
 // A control's two attribute slots: what it shows (value or checked) and the event it sends.

@@ -26,7 +26,7 @@ std::array<Override, 5>& overrides() {
       // would, without executable pages to map or compile into.
       {"JSC_useJIT", "0"},
       // The view is painted in software; probing for the GPU buffer-sharing renderer it never
-      // uses delays the web process by about 100 ms and costs this process 4 MiB.
+      // uses holds the web process back and costs this process memory (bench/startup.sh).
       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
   }};
   return all;
