@@ -23,7 +23,9 @@ const Handler* handler_for(const ViewTemplate& view, const Frame& frame, std::si
 }  // namespace
 
 ViewSession::ViewSession(std::unique_ptr<View> view)
-    : view_(std::move(view)), places_(slot_places(view_->view_template())) {}
+    : view_(std::move(view)),
+      places_(slot_places(view_->view_template())),
+      held_(view_->view_template()) {}
 
 Frame ViewSession::render() {
   Frame frame(view_->view_template());
@@ -36,7 +38,10 @@ Frame ViewSession::render() {
 Reply ViewSession::on_message(std::string_view text) {
   // A host that runs its event loop inside a handler (a clipboard call) could deliver the next
   // message before this one is done; actions and renders must never overlap.
-  if (busy_) return {};
+  if (busy_) {
+    held_.forget();  // it may have been an input, never seen
+    return {};
+  }
   const auto message = parse_page_message(text);
   if (!message) return {};
   if (std::holds_alternative<PaintedMessage>(*message)) return {Reply::Kind::Painted, {}};
@@ -52,6 +57,7 @@ Reply ViewSession::on_message(std::string_view text) {
   if (std::holds_alternative<ReadyMessage>(*message)) {
     // Also a reloaded page: it has lost the document, so it gets the whole current state.
     current_ = render();
+    held_.sent();  // whatever the lost page held, this one holds the mount
     return {Reply::Kind::Mount, mount_script(view, *current_, places_)};
   }
   if (!current_) return {};
@@ -63,6 +69,7 @@ Reply ViewSession::on_message(std::string_view text) {
     handler = handler_for(view, *current_, input->slot, "oninput");
     value = input->value;
     seq = input->seq;
+    held_.reported(input->slot, value);
   } else {
     const auto& click = std::get<ClickMessage>(*message);
     handler = handler_for(view, *current_, click.slot, "onclick");
@@ -74,7 +81,8 @@ Reply ViewSession::on_message(std::string_view text) {
   if (!store_.dirty()) return {};
 
   Frame next = render();
-  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next), seq)};
+  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next, held_), seq)};
+  held_.sent();
   current_ = std::move(next);
   return reply;
 }

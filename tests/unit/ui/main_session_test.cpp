@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,26 @@ struct MainSession : ::testing::Test {
   std::unique_ptr<webui::Session> session;
 };
 
-TEST_F(MainSession, EveryRenderRewritesTheThreeValueSlotsOnly) {
-  const auto fields = [](const char* length) {
-    return json::array({set(n.length.shown, length), set(n.custom.shown, ""), set(n.password, "")});
+// A field gets the cell's value back only when the host made it something else than the page
+// reported; the password field reports nothing and gets it every time.
+TEST_F(MainSession, AFieldGetsItsValueBackOnlyWhenTheHostChangedIt) {
+  const auto fields = [](std::optional<const char*> length) {
+    json out = json::array();
+    if (length) out.push_back(set(n.length.shown, *length));
+    out.push_back(set(n.password, ""));
+    return out;
   };
   EXPECT_EQ(
       type_length("600"),
       json({{"attrs", fields("512")},
             {"texts", json::array({set(
                           n.readout, "Entropy: 3094.7 bits \u2022 Pool: 66 \u2022 Excellent")})}}));
-  EXPECT_EQ(type_length("0")["attrs"], fields("1"));
-  // Still 1: nothing else changed, yet the field gets "1" back over the user's "000".
-  EXPECT_EQ(type_length("000"), json({{"attrs", fields("1")}, {"texts", json::array()}}));
+  const struct {
+    const char* typed;
+    std::optional<const char*> shown;  // what the field gets back, if anything
+  } cases[] = {
+      {"0", "1"}, {"000", "1"}, {"+24", "24"}, {"24", std::nullopt}, {"512", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(type_length(c.typed)["attrs"], fields(c.shown)) << c.typed;
 }
 
 TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
@@ -72,7 +81,7 @@ TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
   EXPECT_EQ(
       click(symbols.event),
       json({{"attrs", json::array({set(n.length.shown, "16"), set(symbols.shown, false),
-                                   set(n.custom.shown, ""), set(n.password, "")})},
+                                   set(n.password, "")})},
             {"texts",
              json::array({set(n.readout, "Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong")})}}));
 }
@@ -106,7 +115,7 @@ TEST_F(MainSession, APasswordReachesThePageOnlyAsEscapes) {
 TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
   const json generated = click(n.generate);
   ASSERT_EQ(copied.size(), 1u);
-  EXPECT_EQ(generated["attrs"][2], set(n.password, copied[0]));
+  EXPECT_EQ(generated["attrs"], json::array({set(n.password, copied[0])}));
   EXPECT_EQ(generated["texts"], json::array({set(n.status, "Copied to clipboard \u2714")}));
 
   EXPECT_EQ(click(n.clear)["texts"], json::array({set(n.status, "Cleared")}));
@@ -114,13 +123,19 @@ TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
   EXPECT_EQ(copied.size(), 1u);
 }
 
-TEST_F(MainSession, CustomTextReachesThePoolAndComesBackUnchanged) {
+// The field holds the text it reported, so it is not sent back; a text that may be a repair is,
+// unchanged.
+TEST_F(MainSession, CustomTextReachesThePoolAndComesBackOnlyWhenItMayBeARepair) {
   const std::string typed = "</div><script>x()</script>\"'\\\xE2\x80\xA8\xC3\xA9\xF0\x9F\x98\x80";
   const json patch = send({{"kind", "input"}, {"slot", n.custom.event}, {"value", typed}});
-  EXPECT_EQ(patch["attrs"][1], set(n.custom.shown, typed));
+  EXPECT_EQ(patch["attrs"], json::array({set(n.password, "")}));
   // The ASCII is in the pool already and U+2028 is white space: only the last two are new.
   EXPECT_EQ(patch["texts"],
             json::array({set(n.readout, "Entropy: 97.4 bits \u2022 Pool: 68 \u2022 Strong")}));
+
+  const std::string repaired = typed + "\xEF\xBF\xBD";
+  EXPECT_EQ(send({{"kind", "input"}, {"slot", n.custom.event}, {"value", repaired}})["attrs"],
+            json::array({set(n.custom.shown, repaired), set(n.password, "")}));
 }
 
 }  // namespace
