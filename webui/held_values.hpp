@@ -18,13 +18,14 @@ class HeldValues {
  public:
   explicit HeldValues(const ViewTemplate& view);
 
-  // The page has taken a frame (a mount, or a patch after its diff): each field holds the
-  // frame's value. A field typed into after the event that the patch answers keeps its text and
-  // skips the patch, but the input that typed it is reported after this.
+  // The page has been sent a patch, after its diff: each field holds the frame's value. A field
+  // typed into after the event that the patch answers keeps its text and skips the patch, but
+  // the input that typed it is reported after this.
   void sent();
   // The page's input on event slot `event`: its field holds `typed` now.
   void reported(std::size_t event, std::string_view typed);
-  // A message from the page went unanswered and unread: every field is sent next time.
+  // The page may hold anything (a message of it went unread, a mount may not have been taken):
+  // every field is sent next time.
   void forget();
 
   // Whether a render must send `now` to attribute slot `slot`, which the page changes;

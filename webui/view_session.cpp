@@ -57,7 +57,9 @@ Reply ViewSession::on_message(std::string_view text) {
   if (std::holds_alternative<ReadyMessage>(*message)) {
     // Also a reloaded page: it has lost the document, so it gets the whole current state.
     current_ = render();
-    held_.sent();  // whatever the lost page held, this one holds the mount
+    // A ready is answered with a mount whether or not a page takes it (a test harness reads
+    // the state so): the next render sends every field.
+    held_.forget();
     return {Reply::Kind::Mount, mount_script(view, *current_, places_)};
   }
   if (!current_) return {};

@@ -96,7 +96,7 @@ TEST_F(ViewSessionTest, AnEventThatWritesRendersOnceAndSendsPatches) {
   session->on_message(R"({"kind":"ready"})");
   const json patch = payload(session->on_message(R"({"kind":"click","slot":2})"), "patch");
   EXPECT_EQ(view->renders, 2);
-  EXPECT_EQ(patch, json::parse(R"({"attrs":[],"texts":[[0,"1"]]})"));
+  EXPECT_EQ(patch, json::parse(R"({"attrs":[[0,"start"]],"texts":[[0,"1"]]})"));
 }
 
 // A field gets its value whenever it may hold something else, and never the text it holds: a
@@ -111,7 +111,8 @@ TEST_F(ViewSessionTest, AFieldIsSentOnlyWhenThePageMayHoldSomethingElse) {
     return [message](ViewSession&, CounterView&) { return message; };
   };
   const std::vector<Step> steps = {
-      {"the mounted value is held", page_says(R"({"kind":"click","slot":2})"), nullptr},
+      {"the first render after a mount", page_says(R"({"kind":"click","slot":2})"), "start"},
+      {"the page holds what was sent", page_says(R"({"kind":"click","slot":2})"), nullptr},
       {"typed: held as typed", page_says(R"({"kind":"input","slot":1,"value":"<b>\"x\"</b>"})"),
        nullptr},
       {"a later render", page_says(R"({"kind":"click","slot":2})"), nullptr},
@@ -120,6 +121,17 @@ TEST_F(ViewSessionTest, AFieldIsSentOnlyWhenThePageMayHoldSomethingElse) {
       {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
       {"repaired by the host", page_says("{\"kind\":\"input\",\"slot\":1,\"value\":\"b\xC0\"}"),
        "b\xEF\xBF\xBD"},
+      {"the first render after a reloaded page's mount",
+       [](ViewSession& s, CounterView&) {
+         s.on_page_lost();
+         s.on_message(R"({"kind":"input","slot":1,"value":"unseen"})");
+         EXPECT_EQ(payload(s.on_message(R"({"kind":"ready"})"), "mount")["html"],
+                   "<div><input value=\"b\xEF\xBF\xBD\"><button>+1</button><button>noop</button>"
+                   "<p>4</p></div>");
+         return R"({"kind":"click","slot":2})";
+       },
+       "b\xEF\xBF\xBD"},
+      {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
       {"typed while a handler ran: unseen",
        [](ViewSession& s, CounterView& v) {
          v.during_noop = [&s] { s.on_message(R"({"kind":"input","slot":1,"value":"lost"})"); };
@@ -128,19 +140,6 @@ TEST_F(ViewSessionTest, AFieldIsSentOnlyWhenThePageMayHoldSomethingElse) {
          return R"({"kind":"click","slot":2})";
        },
        "b\xEF\xBF\xBD"},
-      {"a reloaded page holds what its mount gave it, whatever the lost one held",
-       [](ViewSession& s, CounterView& v) {
-         v.during_noop = [&s] { s.on_message(R"({"kind":"input","slot":1,"value":"lost"})"); };
-         s.on_message(R"({"kind":"click","slot":3})");
-         v.during_noop = nullptr;
-         s.on_page_lost();
-         s.on_message(R"({"kind":"input","slot":1,"value":"unseen"})");
-         EXPECT_EQ(payload(s.on_message(R"({"kind":"ready"})"), "mount")["html"],
-                   "<div><input value=\"b\xEF\xBF\xBD\"><button>+1</button><button>noop</button>"
-                   "<p>4</p></div>");
-         return R"({"kind":"click","slot":2})";
-       },
-       nullptr},
       {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
   };
   session->on_message(R"({"kind":"ready"})");
