@@ -13,14 +13,17 @@ bool same(const SlotValue& a, const SlotValue& b) {
 
 }  // namespace
 
-Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after) {
+Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after,
+             const HeldValues& page) {
   Patches out;
   const auto& places = view.attr_slots();
   for (std::size_t i = 0; i < places.size() && i < after.attrs.size(); ++i) {
     const AttrSlot& slot = *places[i].attr;
     const SlotValue& now = after.attrs[i];
     if (slot.kind == AttrKind::Event || std::holds_alternative<Handler>(now)) continue;
-    if (slot.rewritten_every_render() || i >= before.attrs.size() || !same(before.attrs[i], now)) {
+    bool send = i >= before.attrs.size() || !same(before.attrs[i], now);
+    if (slot.page_changes == PageChanges::Yes) send = page.must_send(i, send, now);
+    if (send) {
       out.attrs.push_back(Patches::Attr{i, &now, slot.secret});
     }
   }

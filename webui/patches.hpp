@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "webui/frame.hpp"
+#include "webui/held_values.hpp"
 #include "webui/view_template.hpp"
 
 namespace velmora::webui {
@@ -27,8 +28,10 @@ struct Patches {
   bool empty() const { return attrs.empty() && texts.empty(); }
 };
 
-// `value` slots always; every other attribute and text slot only when it differs from `before`.
-// Event slots never: the host looks handlers up in the current frame.
-Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after);
+// Every attribute and text slot that differs from `before`, the frame last sent; a slot the page
+// changes itself when `page` says the page may hold something else. Event slots never: the host
+// looks handlers up in the current frame.
+Patches diff(const ViewTemplate& view, const Frame& before, const Frame& after,
+             const HeldValues& page);
 
 }  // namespace velmora::webui

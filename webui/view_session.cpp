@@ -33,7 +33,9 @@ Overloads(Cases...) -> Overloads<Cases...>;
 }  // namespace
 
 ViewSession::ViewSession(std::unique_ptr<View> view)
-    : view_(std::move(view)), places_(slot_places(view_->view_template())) {}
+    : view_(std::move(view)),
+      places_(slot_places(view_->view_template())),
+      held_(view_->view_template()) {}
 
 Frame ViewSession::render() {
   Frame frame(view_->view_template());
@@ -46,7 +48,10 @@ Frame ViewSession::render() {
 Reply ViewSession::on_message(std::string_view text) {
   // A host that runs its event loop inside a handler (a clipboard call) could deliver the next
   // message before this one is done; actions and renders must never overlap.
-  if (busy_) return {};
+  if (busy_) {
+    held_.forget();  // it may have been an input, never seen
+    return {};
+  }
   const auto message = parse_page_message(text);
   if (!message) return {};
 
@@ -75,6 +80,9 @@ Reply ViewSession::on_message(std::string_view text) {
 Reply ViewSession::mount() {
   // Also a reloaded page: it has lost the document, so it gets the whole current state.
   current_ = render();
+  // A ready is answered with a mount whether or not a page takes it (a test harness reads the
+  // state so): the next render sends every field.
+  held_.forget();
   return {Reply::Kind::Mount, mount_script(view_->view_template(), *current_, places_)};
 }
 
@@ -83,13 +91,15 @@ Reply ViewSession::run_event(std::size_t slot, std::string_view event, std::stri
   if (!current_) return {};
   const ViewTemplate& view = view_->view_template();
   const Handler* handler = handler_for(view, *current_, slot, event);
+  if (event == "oninput") held_.reported(slot, value);
   if (handler == nullptr) return {};
 
   (*handler)(value);
   if (!store_.dirty()) return {};
 
   Frame next = render();
-  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next), seq)};
+  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next, held_), seq)};
+  held_.sent();
   current_ = std::move(next);
   return reply;
 }

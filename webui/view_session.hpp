@@ -9,6 +9,7 @@
 
 #include "webui/cell.hpp"
 #include "webui/frame.hpp"
+#include "webui/held_values.hpp"
 #include "webui/page_commands.hpp"
 #include "webui/session.hpp"
 #include "webui/view.hpp"
@@ -36,6 +37,7 @@ class ViewSession final : public Session {
   SlotPlaces places_;  // of view_, for every mount
   CellStore store_;
   std::optional<Frame> current_;
+  HeldValues held_;  // what the page's fields hold, so that a render sends only what they lack
   bool busy_ = false;
 };
 

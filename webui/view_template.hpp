@@ -35,9 +35,6 @@ struct AttrSlot {
   PageChanges page_changes = PageChanges::No;
   std::size_t* number = nullptr;  // where the template writes `slot`, if the view keeps it
   Secret secret = Secret::No;
-
-  // What the page may have changed is written every time; the rest only when it differs.
-  bool rewritten_every_render() const { return page_changes == PageChanges::Yes; }
 };
 
 using Attr = std::variant<StaticAttr, AttrSlot>;

@@ -34,18 +34,19 @@ test('custom text of markup, quotes, backslashes, U+2028, lone surrogates and 5,
     await view.settle();
 
     // What the page sent, lone surrogates already U+FFFD, is what the cell holds and the field
-    // shows: put something else into the field and let a render write the cell's value back.
+    // shows: the host wrote it back, as a text with U+FFFD may not be what the field holds.
     const result = await view.page.evaluate(() => {
       const expected = window.__hostile.toWellFormed();
-      const field = document.getElementById('custom');
-      const afterInput = field.value;
-      field.value = 'overwritten';
-      return { expected, afterInput, length: expected.length };
+      return { expected, afterInput: document.getElementById('custom').value, length: expected.length };
     });
     assert.equal(result.length, 5000);
     assert.equal(result.afterInput, result.expected);
+    const patches = view.scripts.length;
     await view.page.getByText('Include Emoji pack', { exact: true }).click();
     await view.settle();
+    // The field holds the cell's text now: the click's patch does not carry it again.
+    assert.equal(view.scripts.length, patches + 1);
+    assert.ok(view.scripts[patches].length < result.length, view.scripts[patches].slice(0, 200));
 
     const state = await view.page.evaluate(() => ({
       custom: document.getElementById('custom').value,

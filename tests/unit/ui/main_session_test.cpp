@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ const MainSlots& n = MainView::slots();
 // An attribute patch: [slot, value].
 json set(std::size_t slot, json value) {
   return json::array({slot, std::move(value)});
+}
+
+// What a patch sends to one attribute slot, or null.
+json sent_to(const json& patch, std::size_t slot) {
+  for (const json& change : patch["attrs"]) {
+    if (change[0] == slot) return change[1];
+  }
+  return nullptr;
 }
 
 // The main view driven by page messages, as a host drives it.
@@ -50,18 +59,27 @@ struct MainSession : ::testing::Test {
   std::unique_ptr<webui::Session> session;
 };
 
-TEST_F(MainSession, EveryRenderRewritesTheThreeValueSlotsOnly) {
-  const auto fields = [](const char* length) {
-    return json::array({set(n.length.shown, length), set(n.custom.shown, ""), set(n.password, "")});
-  };
+// A field gets the cell's value back only when the host made it something else than the page
+// reported, or when the page may hold anything, as before the first render after a mount. The
+// password field reports nothing and gets its value every time.
+TEST_F(MainSession, AFieldGetsItsValueBackOnlyWhenTheHostChangedIt) {
   EXPECT_EQ(
       type_length("600"),
-      json({{"attrs", fields("512")},
+      json({{"attrs", json::array({set(n.length.shown, "512"), set(n.custom.shown, ""),
+                                   set(n.password, "")})},
             {"texts", json::array({set(
                           n.readout, "Entropy: 3094.7 bits \u2022 Pool: 66 \u2022 Excellent")})}}));
-  EXPECT_EQ(type_length("0")["attrs"], fields("1"));
-  // Still 1: nothing else changed, yet the field gets "1" back over the user's "000".
-  EXPECT_EQ(type_length("000"), json({{"attrs", fields("1")}, {"texts", json::array()}}));
+  const struct {
+    const char* typed;
+    std::optional<const char*> shown;  // what the field gets back, if anything
+  } cases[] = {
+      {"0", "1"}, {"000", "1"}, {"+24", "24"}, {"24", std::nullopt}, {"512", std::nullopt}};
+  for (const auto& c : cases) {
+    json fields = json::array();
+    if (c.shown) fields.push_back(set(n.length.shown, *c.shown));
+    fields.push_back(set(n.password, ""));
+    EXPECT_EQ(type_length(c.typed)["attrs"], fields) << c.typed;
+  }
 }
 
 TEST_F(MainSession, MalformedLengthRendersNothingUntilTheNextWrite) {
@@ -104,23 +122,32 @@ TEST_F(MainSession, APasswordReachesThePageOnlyAsEscapes) {
 }
 
 TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
+  EXPECT_EQ(click(n.generate)["texts"], json::array({set(n.status, "Copied to clipboard \u2714")}));
+  // The fields hold what the first render after the mount sent them: only the password goes.
   const json generated = click(n.generate);
-  ASSERT_EQ(copied.size(), 1u);
-  EXPECT_EQ(generated["attrs"][2], set(n.password, copied[0]));
-  EXPECT_EQ(generated["texts"], json::array({set(n.status, "Copied to clipboard \u2714")}));
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(generated["attrs"], json::array({set(n.password, copied[1])}));
+  EXPECT_EQ(generated["texts"], json::array());  // "Copied" already
 
   EXPECT_EQ(click(n.clear)["texts"], json::array({set(n.status, "Cleared")}));
   EXPECT_EQ(click(n.copy), nullptr);  // nothing to copy
-  EXPECT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied.size(), 2u);
 }
 
-TEST_F(MainSession, CustomTextReachesThePoolAndComesBackUnchanged) {
+// The field holds the text it reported, so it is not sent back; a text that may be a repair is,
+// unchanged.
+TEST_F(MainSession, CustomTextReachesThePoolAndComesBackOnlyWhenItMayBeARepair) {
   const std::string typed = "</div><script>x()</script>\"'\\\xE2\x80\xA8\xC3\xA9\xF0\x9F\x98\x80";
   const json patch = send({{"kind", "input"}, {"slot", n.custom.event}, {"value", typed}});
-  EXPECT_EQ(patch["attrs"][1], set(n.custom.shown, typed));
+  EXPECT_EQ(sent_to(patch, n.custom.shown), nullptr);
   // The ASCII is in the pool already and U+2028 is white space: only the last two are new.
   EXPECT_EQ(patch["texts"],
             json::array({set(n.readout, "Entropy: 97.4 bits \u2022 Pool: 68 \u2022 Strong")}));
+
+  const std::string repaired = typed + "\xEF\xBF\xBD";
+  EXPECT_EQ(sent_to(send({{"kind", "input"}, {"slot", n.custom.event}, {"value", repaired}}),
+                    n.custom.shown),
+            repaired);
 }
 
 }  // namespace

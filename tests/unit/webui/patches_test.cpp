@@ -35,21 +35,68 @@ std::vector<std::size_t> attr_slots(const Patches& p) {
   return out;
 }
 
-TEST(Diff, ValueSlotsAreWrittenEveryRenderAndOthersOnlyWhenChanged) {
+TEST(Diff, SlotsAreWrittenWhenTheyDifferFromWhatThePageHolds) {
   const Frame before = frame("16", true, "", "Ready");
-  const Frame same = frame("16", true, "", "Ready");
-  const Patches unchanged = diff(form(), before, same);
-  ASSERT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{0, 5}));
+  HeldValues page(form());
+  page.sent();
+  const Patches unchanged = diff(form(), before, frame("16", true, "", "Ready"), page);
+  // The second field reports nothing of what the page does to it: it is sent every time.
+  ASSERT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{5}));
   EXPECT_TRUE(unchanged.texts.empty());
-  EXPECT_EQ(std::get<text::SecretString>(*unchanged.attrs[0].value).view(), "16");
+  EXPECT_EQ(std::get<text::SecretString>(*unchanged.attrs[0].value).view(), "");
 
-  const Frame after = frame("16", false, "pw", "Done");
-  const Patches changed = diff(form(), before, after);
+  const Frame after = frame("17", false, "pw", "Done");
+  const Patches changed = diff(form(), before, after, page);
   ASSERT_EQ(attr_slots(changed), (std::vector<std::size_t>{0, 2, 5}));
+  EXPECT_EQ(std::get<text::SecretString>(*changed.attrs[0].value).view(), "17");
   EXPECT_FALSE(std::get<bool>(*changed.attrs[1].value));
   ASSERT_EQ(changed.texts.size(), 1u);
   EXPECT_EQ(changed.texts[0].slot, 0u);
   EXPECT_EQ(changed.texts[0].text, "Done");
+}
+
+// Whether the reporting field (slot 0, its input on slot 1) is sent "16" after the page was
+// sent "15", and then told what the page did.
+TEST(Diff, AFieldIsSentUnlessThePageHoldsItsValue) {
+  const struct {
+    const char* note;
+    void (*page_did)(HeldValues&);
+    bool sent;
+  } cases[] = {
+      {"holds the frame sent", [](HeldValues&) {}, true},
+      {"typed the value", [](HeldValues& h) { h.reported(1, "16"); }, false},
+      {"typed something else", [](HeldValues& h) { h.reported(1, "160"); }, true},
+      {"typed and then sent the old frame",
+       [](HeldValues& h) {
+         h.reported(1, "16");
+         h.sent();
+       },
+       true},
+      {"a text that may be a repair", [](HeldValues& h) { h.reported(1, "16\xEF\xBF\xBD"); }, true},
+      {"an input on no field's element", [](HeldValues& h) { h.reported(3, "16"); }, true},
+      {"an input beyond the slots", [](HeldValues& h) { h.reported(99, "16"); }, true},
+      {"lost track",
+       [](HeldValues& h) {
+         h.reported(1, "16");
+         h.forget();
+       },
+       true},
+  };
+  const Frame before = frame("15", true, "", "");
+  const Frame after = frame("16", true, "", "");
+  for (const auto& c : cases) {
+    HeldValues page(form());
+    page.sent();
+    c.page_did(page);
+    const std::vector<std::size_t> slots = attr_slots(diff(form(), before, after, page));
+    const std::vector<std::size_t> expected =
+        c.sent ? std::vector<std::size_t>{0, 5} : std::vector<std::size_t>{5};
+    EXPECT_EQ(slots, expected) << c.note;
+  }
+
+  // Before anything was sent the page may hold anything, even what both frames say.
+  EXPECT_EQ(attr_slots(diff(form(), after, after, HeldValues(form()))),
+            (std::vector<std::size_t>{0, 5}));
 }
 
 }  // namespace

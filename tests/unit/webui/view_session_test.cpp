@@ -97,10 +97,57 @@ TEST_F(ViewSessionTest, AnEventThatWritesRendersOnceAndSendsPatches) {
   const json patch = payload(session->on_message(R"({"kind":"click","slot":2})"), "patch");
   EXPECT_EQ(view->renders, 2);
   EXPECT_EQ(patch, json::parse(R"({"attrs":[[0,"start"]],"texts":[[0,"1"]]})"));
+}
 
-  const json typed =
-      payload(session->on_message(R"({"kind":"input","slot":1,"value":"<b>\"x\"</b>"})"), "patch");
-  EXPECT_EQ(typed, json::parse(R"({"attrs":[[0,"<b>\"x\"</b>"]],"texts":[]})"));
+// A field gets its value whenever it may hold something else, and never the text it holds: a
+// big custom text would cost every render its size.
+TEST_F(ViewSessionTest, AFieldIsSentOnlyWhenThePageMayHoldSomethingElse) {
+  struct Step {
+    const char* note;
+    std::function<std::string(ViewSession&, CounterView&)> act;  // the message the page sends
+    json field;  // what the patch sends to the field, or null for nothing
+  };
+  const auto page_says = [](std::string message) {
+    return [message](ViewSession&, CounterView&) { return message; };
+  };
+  const std::vector<Step> steps = {
+      {"the first render after a mount", page_says(R"({"kind":"click","slot":2})"), "start"},
+      {"the page holds what was sent", page_says(R"({"kind":"click","slot":2})"), nullptr},
+      {"typed: held as typed", page_says(R"({"kind":"input","slot":1,"value":"<b>\"x\"</b>"})"),
+       nullptr},
+      {"a later render", page_says(R"({"kind":"click","slot":2})"), nullptr},
+      {"repaired by the page's encoder",
+       page_says(R"({"kind":"input","slot":1,"value":"a\ufffd"})"), "a\xEF\xBF\xBD"},
+      {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
+      {"repaired by the host", page_says("{\"kind\":\"input\",\"slot\":1,\"value\":\"b\xC0\"}"),
+       "b\xEF\xBF\xBD"},
+      {"the first render after a reloaded page's mount",
+       [](ViewSession& s, CounterView&) {
+         s.on_page_lost();
+         s.on_message(R"({"kind":"input","slot":1,"value":"unseen"})");
+         EXPECT_EQ(payload(s.on_message(R"({"kind":"ready"})"), "mount")["html"],
+                   "<div><input value=\"b\xEF\xBF\xBD\"><button>+1</button><button>noop</button>"
+                   "<p>4</p></div>");
+         return R"({"kind":"click","slot":2})";
+       },
+       "b\xEF\xBF\xBD"},
+      {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
+      {"typed while a handler ran: unseen",
+       [](ViewSession& s, CounterView& v) {
+         v.during_noop = [&s] { s.on_message(R"({"kind":"input","slot":1,"value":"lost"})"); };
+         s.on_message(R"({"kind":"click","slot":3})");
+         v.during_noop = nullptr;
+         return R"({"kind":"click","slot":2})";
+       },
+       "b\xEF\xBF\xBD"},
+      {"sent since", page_says(R"({"kind":"click","slot":2})"), nullptr},
+  };
+  session->on_message(R"({"kind":"ready"})");
+  for (const Step& step : steps) {
+    const json patch = payload(session->on_message(step.act(*session, *view)), "patch");
+    const json expected = step.field.is_null() ? json::array() : json::array({{0, step.field}});
+    EXPECT_EQ(patch["attrs"], expected) << step.note;
+  }
 }
 
 TEST_F(ViewSessionTest, APatchNamesTheNumberedEventItAnswers) {

@@ -56,13 +56,5 @@ TEST(ViewTemplate, RejectsShapesThePageCouldNotPatch) {
   EXPECT_FALSE(one(text("bare text has no path")));
 }
 
-TEST(ViewTemplate, TheMarkNotTheNameDecidesWhatIsRewrittenEveryRender) {
-  EXPECT_TRUE(property_slot("value", PageChanges::Yes).rewritten_every_render());
-  EXPECT_TRUE(property_slot("scrollTop", PageChanges::Yes).rewritten_every_render());
-  EXPECT_FALSE(property_slot("value", PageChanges::No).rewritten_every_render());
-  EXPECT_FALSE(flag_slot("value").rewritten_every_render());
-  EXPECT_FALSE(on_input().rewritten_every_render());
-}
-
 }  // namespace
 }  // namespace velmora::webui
