@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,6 @@ void BM_Click_Generate(benchmark::State& state) {
   }
   state.counters["patch_bytes"] = static_cast<double>(script_bytes);
 }
-BENCHMARK(BM_Click_Generate)->Arg(0)->Arg(100 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Click_Generate)->Arg(0)->Arg(std::int64_t{100} * 1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,9 +25,9 @@ struct WebViewRuntime {
 // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER or a policy names, or the search of the installed runtimes
 // (Stable, Beta, Dev, Canary, Internal; least stable first and limited to some channels as the
 // variables or policies say), machine-wide before per-user, skipping versions older than
-// MINIMUM_RUNTIME_VERSION. The table in docs/windows.md holds the order in which variables and policies
-// decide. When nothing is found and an installed runtime was skipped as too old, `too_old` gets
-// the first such version, so that the user learns what to update.
+// MINIMUM_RUNTIME_VERSION. The table in docs/windows.md holds the order in which variables and
+// policies decide. When nothing is found and an installed runtime was skipped as too old, `too_old`
+// gets the first such version, so that the user learns what to update.
 std::optional<WebViewRuntime> find_webview_runtime(const std::wstring& exe_folder,
                                                    std::wstring* too_old = nullptr);
 

@@ -23,7 +23,7 @@ sed -nE 's/^  (-(.), |    )--([a-z0-9-]+)(=[A-Z]+)? +(.*)$/\2\x1f\3\x1f\4\x1f\5/
   done | LC_ALL=C sort >"$tmp/from_help"
 [ "$(grep -c '' "$tmp/from_help")" -ge 10 ] || fail "too few options read from --help: $(cat "$tmp/from_help")"
 # The usage line's positionals, in order: [LENGTH [COUNT]] gives "1 length" and "2 count".
-grep -m1 '^Usage: ' "$tmp/help" | sed 's/.*\]\.\.\. //' | grep -oE '[A-Z]+' | tr 'A-Z' 'a-z' |
+grep -m1 '^Usage: ' "$tmp/help" | sed 's/.*\]\.\.\. //' | grep -oE '[A-Z]+' | tr '[:upper:]' '[:lower:]' |
   awk '{print NR " " $0}' >"$tmp/positionals_help"
 
 # What the completion hands to _arguments, word by word as zsh itself expands it.

@@ -107,7 +107,7 @@ TEST_F(ViewSessionTest, AFieldIsSentOnlyWhenThePageMayHoldSomethingElse) {
     std::function<std::string(ViewSession&, CounterView&)> act;  // the message the page sends
     json field;  // what the patch sends to the field, or null for nothing
   };
-  const auto page_says = [](std::string message) {
+  const auto page_says = [](const std::string& message) {
     return [message](ViewSession&, CounterView&) { return message; };
   };
   const std::vector<Step> steps = {
