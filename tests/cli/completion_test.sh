@@ -27,32 +27,32 @@ grep -m1 '^Usage: ' "$tmp/help" | sed 's/.*\]\.\.\. //' | grep -oE '[A-Z]+' | tr
   awk '{print NR " " $0}' >"$tmp/positionals_help"
 
 # What the completion hands to _arguments, word by word as zsh itself expands it.
-zsh -f -c '_arguments() { print -rl -- "$@" }; source "$1"' _ "$completion" >"$tmp/specs" ||
+zsh -f -c '_arguments() { print -rl -- "$@" }; source "$1"' _ "$completion" >"$tmp/entries" ||
   fail "zsh could not read $completion"
-while IFS= read -r spec; do
-  case $spec in
+while IFS= read -r entry; do
+  case $entry in
     -s | -S) continue ;;  # _arguments' own flags
   esac
-  spec=${spec#\(*\)}  # the options it excludes
-  if [[ $spec =~ ^([0-9]+)::([a-z-]+)$ ]]; then
+  entry=${entry#\(*\)}  # the options it excludes
+  if [[ $entry =~ ^([0-9]+)::([a-z-]+)$ ]]; then
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" >>"$tmp/positionals_zsh"
-  elif [[ $spec =~ ^(-[^[]+)\[(.*)\](:[a-z-]+)?$ ]]; then
+  elif [[ $entry =~ ^(-[^[]+)\[(.*)\](:[a-z-]+)?$ ]]; then
     name=${BASH_REMATCH[1]} description=${BASH_REMATCH[2]} message=${BASH_REMATCH[3]}
     kind=flag
     if [[ $name == *[=+] ]]; then
       kind=value
       name=${name%[=+]}
-      [ -n "$message" ] || fail "$name takes a value but names none: $spec"
+      [ -n "$message" ] || fail "$name takes a value but names none: $entry"
     elif [ -n "$message" ]; then
-      fail "$name takes no value but names one: $spec"
+      fail "$name takes no value but names one: $entry"
     fi
     # _arguments' escapes in a description
     description=$(sed -E 's/\\(.)/\1/g' <<<"$description")
     echo "$name $kind $description"
   else
-    fail "not an option or argument spec: $spec"
+    fail "not an option or argument entry: $entry"
   fi
-done <"$tmp/specs" | LC_ALL=C sort >"$tmp/from_zsh"
+done <"$tmp/entries" | LC_ALL=C sort >"$tmp/from_zsh"
 
 diff "$tmp/from_help" "$tmp/from_zsh" >"$tmp/diff" || fail "options (< --help, > zsh): $(cat "$tmp/diff")"
 touch "$tmp/positionals_zsh"
