@@ -46,8 +46,9 @@ web_processes=$(cat /proc/"$first_PID"/task/*/children /proc/"$second_PID"/task/
 close_window "$first" "$first_PID"
 kill -0 "$second_PID" || fail "the second instance ended with the first"
 keys "$second" "${TABS_TO_GENERATE[@]}" Return
-wait_for 10 bash -c "[ \"\$(xclip -o -selection clipboard)\" != '$from_first' ]" ||
-  fail "second: nothing copied"
+# The first window took its clipboard with it: an empty one is not the second's copy yet.
+copied_anew() { clipboard_has_text && ! clipboard_is "$from_first"; }
+wait_for 10 copied_anew || fail "second: nothing copied"
 check_password "$(clipboard)" 16
 close_window "$second" "$second_PID"
 for name in first second; do
