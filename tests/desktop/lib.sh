@@ -48,10 +48,17 @@ mkdir -p "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" 
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 export NO_AT_BRIDGE=1  # no accessibility bus to look for
+# What the bus starts for the programs (the accessibility bus among them) lives in the same
+# world, not in the user's own folders, where tests running side by side would share it.
+dbus-update-activation-environment HOME TMPDIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME \
+  XDG_STATE_HOME XDG_RUNTIME_DIR NO_AT_BRIDGE
 cd "$SCRATCH/work"
 
 # Starts Xvfb on a display number of its own choosing and exports DISPLAY.
-start_display() { XVFB_TMPDIR=$SCRATCH xvfb_start 1920x1440 || fail "no display"; }
+start_display() {
+  XVFB_TMPDIR=$SCRATCH xvfb_start 1920x1440 || fail "no display"
+  dbus-update-activation-environment DISPLAY
+}
 
 # start_app NAME PROGRAM [ARGS...]: runs a program in the background with its output in
 # $SCRATCH/NAME.out and .err; its PID goes to the variable NAME_PID.

@@ -20,6 +20,7 @@ start_wayland() {
   WESTON_TMPDIR=$SCRATCH weston_start "$size" "$scale" || fail "no Weston"
   STARTED_PIDS+=("$WESTON_PID")  # stopped with the programs, before the X server
   export GDK_BACKEND=wayland
+  dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY
   POINTER_REST="$((width - 1)) $((height - 1))"
   rest_pointer
   wait_for 30 output_is_background || fail "Weston's output shows more than its background"
