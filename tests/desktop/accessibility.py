@@ -20,6 +20,8 @@ from gi.repository import GLib
 
 TIMEOUT_S = 20
 
+# How the labels start where the Tab order file names a control otherwise.
+LABEL_STARTS = {"latin1": "include latin", "emoji": "include emoji"}
 SWITCHES = ["digits", "lowercase", "uppercase", "symbols", "latin1", "emoji", "exclude"]
 BASIC_SETS = ["digits", "lowercase", "uppercase", "symbols"]  # on at the start
 COPIED = "Copied to clipboard \u2714"
@@ -114,6 +116,19 @@ def has(control, state):
     return control.getState().contains(state)
 
 
+def control_named(name, controls):
+    """The control a Tab order name stands for: the one whose label starts with it, or the
+    read-only password field."""
+    if name == "password":
+        found = [c for c in controls if has(c, pyatspi.STATE_READ_ONLY)]
+    else:
+        start = LABEL_STARTS.get(name, name)
+        found = [c for c in controls if c.name.lower().lstrip("\u26a1 ").startswith(start)]
+    if len(found) != 1:
+        fail("%d controls for %r in the Tab order file" % (len(found), name))
+    return found[0]
+
+
 def find_document(pid):
     def document():
         desktop = pyatspi.Registry.getDesktop(0)
@@ -155,8 +170,7 @@ def main():
     if names != labels:
         fail("the controls are named %s, but their labels show %s" % (names, labels))
     print("names: %s" % names)
-    # The view's Tab order is its document order.
-    by_name = dict(zip(tab_order, controls))
+    by_name = {name: control_named(name, controls) for name in tab_order}
 
     # Tab order: from the page as loaded, one control per Tab, in the file's order.
     def focused():
@@ -227,10 +241,10 @@ def main():
             continue
         expected.append(("object:announcement", text, "frame", "Velmora"))
         wait_until(lambda: len(announced) >= len(expected), "an announcement after " + what)
-        wait_until(lambda: text_of(status_line) == text, "the status line to read %r" % text)
         print("after %s: %s" % (what, announced[len(expected) - 1:]))
         if announced != expected:
             fail("after %s the announcements are %s, not %s" % (what, announced, expected))
+        wait_until(lambda: text_of(status_line) == text, "the status line to read %r" % text)
     print("announcements: one for each button press, with the status line's text")
 
 
