@@ -94,6 +94,8 @@ void HostCore::on_page_message(std::string_view text) {
       fail(HostFailure::MainViewNotRendered);
       break;
   }
+  // After the patch, so that the text spoken is the one on screen.
+  if (!reply.announcement.empty() && !ended()) steps_.announce(reply.announcement);
 }
 
 void HostCore::on_mount_ran(bool threw, std::string_view detail) {

@@ -54,6 +54,9 @@ class HostSteps {
   virtual void load_start_document() = 0;
   // Runs `script` in the page. The core wipes its copy once this returns.
   virtual void run_script(webui::Reply::Kind kind, std::string_view script) = 0;
+  // Has the system's screen reader speak `text` for the window, after what is speaking now;
+  // nothing where the system offers no such call.
+  virtual void announce(std::string_view text) = 0;
   // Starts taking a picture of the page for the first frame and reports it with on_picture;
   // false where the host has no such picture.
   virtual bool take_picture() { return false; }

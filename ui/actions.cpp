@@ -63,11 +63,12 @@ void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy,
   show_and_copy(engine::generate_password(read_settings(state), random), state, copy);
 }
 
-void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
+bool on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
              const CopyToClipboard& copy) {
   const text::SecretString shown = password.get();
-  if (shown.empty()) return;
+  if (shown.empty()) return false;
   copy_and_report(shown, status, copy);
+  return true;
 }
 
 void on_clear(webui::Cell<text::SecretString> password, webui::Cell<std::string> status) {

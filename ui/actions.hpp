@@ -41,8 +41,8 @@ void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy);
 void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy,
                           engine::SecureRandom& random);
 
-// Copies the shown password again; without one, does nothing at all.
-void on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
+// Copies the shown password again; without one, does nothing at all and returns false.
+bool on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
              const CopyToClipboard& copy);
 
 // Empties the password field; the clipboard keeps what it had.

@@ -184,15 +184,28 @@ void MainView::render(webui::CellStore& store, webui::Frame& frame) {
       webui::Handler([cell = s.custom_chars](std::string_view t) { on_custom_input(cell, t); });
   a[n.password_readonly] = true;
   a[n.password] = s.password.get();
-  a[n.generate] =
-      webui::Handler([this](std::string_view) { on_generate_and_copy(*state_, copy_); });
-  a[n.copy] = webui::Handler(
-      [this](std::string_view) { on_copy(state_->password, state_->status, copy_); });
-  a[n.clear] =
-      webui::Handler([p = s.password, st = s.status](std::string_view) { on_clear(p, st); });
+  a[n.generate] = webui::Handler([this](std::string_view) {
+    on_generate_and_copy(*state_, copy_);
+    announce_status();
+  });
+  a[n.copy] = webui::Handler([this](std::string_view) {
+    if (on_copy(state_->password, state_->status, copy_)) announce_status();
+  });
+  a[n.clear] = webui::Handler([this, p = s.password, st = s.status](std::string_view) {
+    on_clear(p, st);
+    announce_status();
+  });
 
   frame.texts[n.readout] = readout_line(settings);
   frame.texts[n.status] = s.status.get();
+}
+
+std::string MainView::take_announcement() {
+  return std::exchange(announcement_, {});
+}
+
+void MainView::announce_status() {
+  announcement_ = state_->status.get();
 }
 
 }  // namespace velmora::ui

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/character_sets.hpp"
@@ -45,13 +46,19 @@ class MainView final : public webui::View {
 
   const webui::ViewTemplate& view_template() const override { return shape(); }
   void render(webui::CellStore& store, webui::Frame& frame) override;
+  std::string take_announcement() override;
 
   // The cells, once the first render has created them.
   const std::optional<AppState>& state() const { return state_; }
 
  private:
+  // The status line after a button's action, spoken also when it reads as before: the user
+  // cannot otherwise tell that a second Generate & Copy did anything.
+  void announce_status();
+
   CopyToClipboard copy_;
   std::optional<AppState> state_;
+  std::string announcement_;
 };
 
 }  // namespace velmora::ui

@@ -22,6 +22,9 @@ struct Reply {
   };
   Kind kind = Kind::None;
   text::SecretString script;  // JavaScript for the page, for Mount and Patch; may hold a password
+  // What the user's action ended with, for the host to have the OS speak once the script has
+  // run (the page's status line is no live region); empty for nothing. Never a password.
+  std::string announcement;
 
   bool has_script() const { return kind == Kind::Mount || kind == Kind::Patch; }
 };

@@ -8,7 +8,7 @@ std::string_view start_document() {
   static const std::string document = [] {
     std::string d =
         "<!DOCTYPE html>\n"
-        "<html>\n"
+        "<html lang=\"en\">\n"
         "<head>\n"
         "<title>Velmora</title>\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "webui/cell.hpp"
 #include "webui/frame.hpp"
 #include "webui/view_template.hpp"
@@ -16,6 +18,9 @@ class View {
   // Fills every slot of `frame`. Runs with reads tracked and writes refused. The first render
   // creates the view's cells in `store`; later renders use the same ones.
   virtual void render(CellStore& store, Frame& frame) = 0;
+
+  // What the handler that just ran asked to be spoken, once; empty for nothing.
+  virtual std::string take_announcement() { return {}; }
 };
 
 }  // namespace velmora::webui

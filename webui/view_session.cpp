@@ -95,10 +95,13 @@ Reply ViewSession::run_event(std::size_t slot, std::string_view event, std::stri
   if (handler == nullptr) return {};
 
   (*handler)(value);
-  if (!store_.dirty()) return {};
+  Reply reply;
+  reply.announcement = view_->take_announcement();
+  if (!store_.dirty()) return reply;
 
   Frame next = render();
-  Reply reply{Reply::Kind::Patch, patch_script(diff(view, *current_, next, held_), seq)};
+  reply.kind = Reply::Kind::Patch;
+  reply.script = patch_script(diff(view, *current_, next, held_), seq);
   held_.sent();
   current_ = std::move(next);
   return reply;

@@ -18,7 +18,8 @@ namespace velmora::webui {
 
 // Runs one view in one page: "ready" renders and mounts it; an event runs the handler that the
 // current frame holds for the slot, and if that wrote a cell the view renders once and the
-// differences go to the page as patches. The page's reports on its mount pass through.
+// differences go to the page as patches, with what the handler asked to be announced. The
+// page's reports on its mount pass through.
 class ViewSession final : public Session {
  public:
   explicit ViewSession(std::unique_ptr<View> view);

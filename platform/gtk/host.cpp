@@ -1,5 +1,6 @@
 // The Linux host: a GTK window filled with a WebKitGTK web view; the host core decides, this file
 // only makes the calls.
+#include <atk/atk.h>
 #include <gtk/gtk.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
@@ -57,6 +58,7 @@ class Host final : public HostSteps {
   bool create_window() override;
   void load_start_document() override;
   void run_script(webui::Reply::Kind kind, std::string_view script) override;
+  void announce(std::string_view text) override;
   bool take_picture() override;
   void show() override;
   void drop_picture() override;
@@ -230,6 +232,21 @@ void Host::run_script(webui::Reply::Kind kind, std::string_view script) {
   webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
                                       nullptr, nullptr, pending_, mount ? on_mounted : nullptr,
                                       mount ? this : nullptr);
+}
+
+// On the window's accessible object, which atk-bridge turns into AT-SPI's object:announcement;
+// without a bridge (no accessibility bus) nobody listens and the signal costs nothing.
+void Host::announce(std::string_view text) {
+  if (window_ == nullptr) return;
+  AtkObject* accessible = gtk_widget_get_accessible(window_);
+  const std::string spoken(text);
+#if ATK_CHECK_VERSION(2, 50, 0)
+  g_signal_emit_by_name(accessible, "notification", spoken.c_str(), ATK_LIVE_POLITE);
+#else
+  // ATK before 2.46 has no such signal, and a screen reader nothing to speak it with.
+  if (g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)) == 0) return;
+  g_signal_emit_by_name(accessible, "announcement", spoken.c_str());
+#endif
 }
 
 bool Host::take_picture() {

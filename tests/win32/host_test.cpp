@@ -201,6 +201,11 @@ std::ptrdiff_t position(const std::vector<std::string>& lines, std::string_view 
   return -1;
 }
 
+std::string narrow_path(const fs::path& path) {
+  const std::wstring wide = path.wstring();
+  return std::string(wide.begin(), wide.end());  // the paths here are ASCII
+}
+
 std::string quoted(const std::wstring& text) {
   std::string narrow(text.begin(), text.end());  // the paths here are ASCII
   return json(narrow).dump();
@@ -1136,6 +1141,112 @@ TEST_F(Host, APageThatRefusesTheFocusOnceShownIsAskedAgain) {
   app.until_shown(window);
   app.expect("MoveFocus-refused 0 window=visible");
   app.expect("MoveFocus 0 window=visible");
+  app.close(window);
+}
+
+// The stand-in UI Automation core (fake_ui_automation.cpp) as the system's own: in the prefix's
+// System32 folder, taken before wine's builtin, which lacks the notification event. What was
+// there comes back afterwards.
+class SystemUiAutomation {
+ public:
+  SystemUiAutomation()
+      : installed_(system_folder() / "uiautomationcore.dll"),
+        saved_(system_folder() / "uiautomationcore.dll.velmora-saved") {
+    std::error_code ignored;
+    if (fs::exists(installed_)) fs::rename(installed_, saved_, ignored);
+    fs::copy_file(here() / "velmora_win32_fake_ui_automation.dll", installed_,
+                  fs::copy_options::overwrite_existing);
+  }
+  ~SystemUiAutomation() {
+    std::error_code ignored;
+    fs::remove(installed_, ignored);
+    if (fs::exists(saved_)) fs::rename(saved_, installed_, ignored);
+  }
+  SystemUiAutomation(const SystemUiAutomation&) = delete;
+  SystemUiAutomation& operator=(const SystemUiAutomation&) = delete;
+
+  static fs::path system_folder() {
+    wchar_t folder[MAX_PATH] = {};
+    ::GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+  }
+
+ private:
+  fs::path installed_;
+  fs::path saved_;
+};
+
+// Wine's overrides for the processes started meanwhile, with the stand-in taken as native.
+std::wstring overrides_with_native_ui_automation() {
+  wchar_t current[1024] = {};
+  const DWORD length = ::GetEnvironmentVariableW(L"WINEDLLOVERRIDES", current, 1024);
+  std::wstring overrides(current, length < 1024 ? length : 0);
+  return overrides + (overrides.empty() ? L"" : L";") + L"uiautomationcore=n";
+}
+
+// After each button the status line goes to UI Automation once, as an action completed whose
+// newest notification replaces the older ones, for the main window; also when it reads as
+// before, and for the failures. A Copy without a password says nothing. The DLL comes from
+// System32, not from beside the program.
+TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceThroughTheSystemsUiAutomation) {
+  const SystemUiAutomation stand_in;
+  const ScopedVariable native(L"WINEDLLOVERRIDES", overrides_with_native_ui_automation());
+  const fs::path folder = scratch("announce");
+  const fs::path program = install_program(folder, true);
+  fs::copy_file(here() / "velmora_win32_fake_ui_automation.dll", folder / "uiautomationcore.dll");
+  App app(program);
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+
+  const auto& slots = ui::MainView::slots();
+  const std::string copied = "Copied to clipboard \u2714";
+  const std::string cleared = "Cleared";
+  const std::string pool_empty =
+      "Character pool is empty \u2014 enable at least one set or add custom characters.";
+  const struct {
+    const char* what;
+    std::vector<std::size_t> clicks;
+    std::string announced;  // empty: nothing
+  } steps[] = {
+      {"Generate & Copy", {slots.generate}, copied},
+      {"Generate & Copy again", {slots.generate}, copied},
+      {"Copy", {slots.copy}, copied},
+      {"Clear", {slots.clear}, cleared},
+      {"Copy without a password", {slots.copy}, ""},
+      {"Clear again", {slots.clear}, cleared},
+      {"the basic sets off",
+       {slots.sets[0].event, slots.sets[1].event, slots.sets[2].event, slots.sets[3].event},
+       ""},
+      {"Generate & Copy with no pool", {slots.generate}, pool_empty},
+      {"Generate & Copy with no pool again", {slots.generate}, pool_empty},
+  };
+  const std::string expected_from =
+      json(narrow_path(SystemUiAutomation::system_folder() / "uiautomationcore.dll")).dump();
+  for (const auto& step : steps) {
+    const std::size_t from = app.mark();
+    for (const std::size_t slot : step.clicks) app.post({{"kind", "click"}, {"slot", slot}});
+    app.sync();
+    std::vector<std::string> raised;
+    for (const auto& line : app.since(from)) {
+      if (line.rfind("UiaRaiseNotificationEvent ", 0) == 0) raised.push_back(line);
+    }
+    std::vector<std::string> expected;
+    if (!step.announced.empty()) {
+      expected.push_back(
+          "UiaRaiseNotificationEvent window=" + std::to_string(reinterpret_cast<UINT_PTR>(window)) +
+          " kind=2 processing=1 text=" + json(step.announced).dump() +
+          " activity=\"velmora.status\" from=" + expected_from);
+    }
+    EXPECT_EQ(raised, expected) << step.what;
+    // Each provider the host asked for is given back.
+    const auto since = app.since(from);
+    EXPECT_EQ(std::count_if(
+                  since.begin(), since.end(),
+                  [](const std::string& l) { return l.rfind("UiaHostProviderFromHwnd ", 0) == 0; }),
+              std::count(since.begin(), since.end(), std::string("UiaProvider released")))
+        << step.what;
+  }
   app.close(window);
 }
 

@@ -43,6 +43,9 @@ class FakeSteps final : public HostSteps {
   void run_script(Kind kind, std::string_view script) override {
     calls.push_back(std::string(kind == Kind::Mount ? "mount " : "patch ") + std::string(script));
   }
+  void announce(std::string_view text) override {
+    calls.push_back("announce " + std::string(text));
+  }
   bool take_picture() override {
     calls.push_back("picture");
     return picture_;
@@ -85,6 +88,9 @@ class ScriptedSession final : public webui::Session {
   webui::Reply on_message(std::string_view text) override {
     if (text == "ready") return {Kind::Mount, "M"};
     if (text == "event") return {Kind::Patch, "P"};
+    // An action that asks for its outcome to be spoken, with or without a change on screen.
+    if (text == "action") return {Kind::Patch, "P", "Done"};
+    if (text == "unchanged-action") return {Kind::None, {}, "Done"};
     if (text == "painted") return {Kind::Painted, {}};
     if (text == "mount-failed") return {Kind::MountFailed, {}};
     return {};
@@ -315,6 +321,29 @@ INSTANTIATE_TEST_SUITE_P(EachStateMeetsEachEvent, HostCoreStep, ::testing::Value
                            return std::string(stand_name(row.param.stand)) + "_" +
                                   event_name(row.param.event);
                          });
+
+// The announcement follows the patch, so that what is spoken is on screen; an action that
+// changed nothing on screen is spoken too, and nothing once the host has ended.
+TEST(HostCore, AnActionsAnnouncementIsSpokenAfterItsPatch) {
+  const struct {
+    Stand stand;
+    const char* message;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {Stand::Shown, "action", {"patch P", "announce Done"}},
+      {Stand::Shown, "unchanged-action", {"announce Done"}},
+      {Stand::Shown, "event", {"patch P"}},
+      {Stand::Covered, "action", {"patch P", "announce Done"}},
+      {Stand::Closed, "action", {}},
+      {Stand::Failed, "unchanged-action", {}},
+  };
+  for (const auto& c : cases) {
+    Fixture f(/*picture=*/true);
+    reach(f, c.stand);
+    f.core.on_page_message(c.message);
+    EXPECT_EQ(f.steps.take(), c.calls) << stand_name(c.stand) << " " << c.message;
+  }
+}
 
 // The web view's creation and the page each have a bound of their own: a first start that
 // creates the profile may take longer than the page is allowed.

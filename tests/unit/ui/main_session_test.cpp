@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/character_sets.hpp"
 #include "ui/main_view.hpp"
 
 namespace velmora::ui {
@@ -36,7 +37,7 @@ struct MainSession : ::testing::Test {
   MainSession()
       : session(make_main_session([this](std::string_view text) {
           copied.emplace_back(text);
-          return true;
+          return copy_works;
         })) {
     EXPECT_EQ(session->on_message(R"({"kind":"ready"})").kind, webui::Reply::Kind::Mount);
   }
@@ -55,6 +56,7 @@ struct MainSession : ::testing::Test {
   }
   json click(std::size_t slot) { return send({{"kind", "click"}, {"slot", slot}}); }
 
+  bool copy_works = true;
   std::vector<std::string> copied;
   std::unique_ptr<webui::Session> session;
 };
@@ -132,6 +134,58 @@ TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
   EXPECT_EQ(click(n.clear)["texts"], json::array({set(n.status, "Cleared")}));
   EXPECT_EQ(click(n.copy), nullptr);  // nothing to copy
   EXPECT_EQ(copied.size(), 2u);
+}
+
+// A screen reader hears the status line after each button, also when it reads as before, and
+// nothing for typing, switches or a Copy without a password, which change no status.
+TEST_F(MainSession, EachButtonAnnouncesTheStatusLineAndNothingElseAnnounces) {
+  const std::string copied_text(COPIED_STATUS);
+  const std::string pool_empty =
+      "Character pool is empty — enable at least one set or add custom characters.";
+  const struct {
+    const char* what;
+    json message;
+    std::string announced;
+    bool copy_fails = false;
+  } steps[] = {
+      {"copy without a password", {{"kind", "click"}, {"slot", n.copy}}, ""},
+      {"length typed", {{"kind", "input"}, {"slot", n.length.event}, {"value", "3"}}, ""},
+      {"malformed length", {{"kind", "input"}, {"slot", n.length.event}, {"value", "x"}}, ""},
+      {"too short",
+       {{"kind", "click"}, {"slot", n.generate}},
+       "Increase length to at least 4 to include all selected sets."},
+      {"length typed", {{"kind", "input"}, {"slot", n.length.event}, {"value", "16"}}, ""},
+      {"generate", {{"kind", "click"}, {"slot", n.generate}}, copied_text},
+      {"generate again", {{"kind", "click"}, {"slot", n.generate}}, copied_text},
+      {"copy", {{"kind", "click"}, {"slot", n.copy}}, copied_text},
+      {"copy that fails",
+       {{"kind", "click"}, {"slot", n.copy}},
+       std::string(COPY_FAILED_STATUS),
+       true},
+      {"custom typed", {{"kind", "input"}, {"slot", n.custom.event}, {"value", "ab"}}, ""},
+      {"custom emptied", {{"kind", "input"}, {"slot", n.custom.event}, {"value", ""}}, ""},
+      {"clear", {{"kind", "click"}, {"slot", n.clear}}, "Cleared"},
+      {"clear again", {{"kind", "click"}, {"slot", n.clear}}, "Cleared"},
+      {"copy after clear", {{"kind", "click"}, {"slot", n.copy}}, ""},
+  };
+  for (const auto& step : steps) {
+    copy_works = !step.copy_fails;
+    EXPECT_EQ(session->on_message(step.message.dump()).announcement, step.announced) << step.what;
+  }
+
+  // Every set off (the basic ones start on): a switch announces nothing, a Generate & Copy the
+  // failure, twice alike.
+  for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
+    if (!set.basic) continue;
+    const std::size_t slot = n.sets[static_cast<std::size_t>(set.set)].event;
+    EXPECT_EQ(session->on_message(json({{"kind", "click"}, {"slot", slot}}).dump()).announcement,
+              "");
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(
+        session->on_message(json({{"kind", "click"}, {"slot", n.generate}}).dump()).announcement,
+        pool_empty);
+  }
 }
 
 // The field holds the text it reported, so it is not sent back; a text that may be a repair is,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::webui {
@@ -13,7 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-// A field, a button that counts, a button that writes nothing, and the count as text.
+// A field, a button that counts, a button that writes nothing, and the count as text. The two
+// buttons ask for `announcement` to be announced.
 class CounterView final : public View {
  public:
   static const ViewTemplate& shape() {
@@ -39,19 +41,27 @@ class CounterView final : public View {
     }
     frame.attrs[0] = name_->get();
     frame.attrs[1] = Handler([n = *name_](std::string_view t) { n.set(std::string(t)); });
-    frame.attrs[2] = Handler([c = *count_](std::string_view) { c.set(c.get() + 1); });
+    frame.attrs[2] = Handler([this, c = *count_](std::string_view) {
+      c.set(c.get() + 1);
+      pending_ = announcement;
+    });
     frame.attrs[3] = Handler([this](std::string_view) {
       ++noops;
+      pending_ = announcement;
       if (during_noop) during_noop();
     });
     frame.texts[0] = std::to_string(count_->get());
   }
 
+  std::string take_announcement() override { return std::exchange(pending_, {}); }
+
   int renders = 0;
   int noops = 0;
   std::function<void()> during_noop;
+  std::string announcement;
 
  private:
+  std::string pending_;
   std::optional<Cell<std::string>> name_;
   std::optional<Cell<int>> count_;
 };
@@ -165,6 +175,22 @@ TEST_F(ViewSessionTest, AnEventThatWritesNothingRendersNothing) {
   EXPECT_EQ(session->on_message(R"({"kind":"click","slot":3})").kind, Kind::None);
   EXPECT_EQ(view->noops, 1);
   EXPECT_EQ(view->renders, 1);
+}
+
+// The host speaks it once the patch has run, and also after an action that changed nothing on
+// screen; a handler that asks for nothing gets nothing, whatever an earlier one asked.
+TEST_F(ViewSessionTest, AHandlersAnnouncementComesWithItsReplyOnce) {
+  session->on_message(R"({"kind":"ready"})");
+  view->announcement = "counted";
+  const Reply counted = session->on_message(R"({"kind":"click","slot":2})");
+  EXPECT_EQ(counted.kind, Kind::Patch);
+  EXPECT_EQ(counted.announcement, "counted");
+  const Reply unchanged = session->on_message(R"({"kind":"click","slot":3})");
+  EXPECT_EQ(unchanged.kind, Kind::None);
+  EXPECT_EQ(unchanged.announcement, "counted");
+  EXPECT_EQ(session->on_message(R"({"kind":"input","slot":1,"value":"x"})").announcement, "");
+  view->announcement.clear();
+  EXPECT_EQ(session->on_message(R"({"kind":"click","slot":2})").announcement, "");
 }
 
 TEST_F(ViewSessionTest, AMessageArrivingWhileAHandlerRunsIsDropped) {

@@ -1,0 +1,252 @@
+"""Velmora's window read over AT-SPI, as a screen reader reads it: every control's name is its
+visible label, the switches' checked states follow clicks, Tab goes through the controls in the
+view's order, and each button's action is announced once with the status line's exact text.
+
+Usage: accessibility.py PID TAB_ORDER_FILE FIRST_RENDER_FILE
+The visible labels come from the page's first render (the golden file the golden test holds to
+the code): a label element's text, wrapping its control or naming it with "for", or a button's
+text; a control with neither shows none. Run by app_accessibility_test.sh with the window shown and focused, on a session bus with an
+AT-SPI bus. Prints the announcements it saw; never the password. Exits 1 with "FAIL: ..." on
+stderr at the first check that does not hold.
+"""
+
+import subprocess
+import sys
+import time
+from html.parser import HTMLParser
+
+import pyatspi
+from gi.repository import GLib
+
+TIMEOUT_S = 20
+
+# How the labels start where the Tab order file names a control otherwise.
+LABEL_STARTS = {"latin1": "include latin", "emoji": "include emoji"}
+SWITCHES = ["digits", "lowercase", "uppercase", "symbols", "latin1", "emoji", "exclude"]
+BASIC_SETS = ["digits", "lowercase", "uppercase", "symbols"]  # on at the start
+COPIED = "Copied to clipboard \u2714"
+CLEARED = "Cleared"
+POOL_EMPTY = "Character pool is empty \u2014 enable at least one set or add custom characters."
+TOO_SHORT = "Increase length to at least 4 to include all selected sets."
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_until(condition, what):
+    """Runs the bus's events until condition() is true; fails after TIMEOUT_S."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        while context.pending():
+            context.iteration(False)
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail("timed out waiting for " + what)
+        time.sleep(0.05)  # polling the condition, with a deadline
+
+
+def text_of(accessible):
+    """What an object shows: its text, or its children's; embedded objects left out."""
+    try:
+        text = accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        text = "".join(text_of(accessible.getChildAtIndex(i)) for i in range(accessible.childCount))
+    return text.replace("\ufffc", "")
+
+
+class VisibleLabels(HTMLParser):
+    """Each input's and button's visible label in a rendered view, in document order."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.controls = []  # {"id", "label"}; label None until a label names it
+        self.open_labels = []  # {"for", "text", "wraps"}
+        self.for_labels = {}
+        self.button_text = None
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if tag == "label":
+            self.open_labels.append({"for": attributes.get("for"), "text": [], "wraps": []})
+        elif tag == "input":
+            self.controls.append({"id": attributes.get("id"), "label": None})
+            if self.open_labels:
+                self.open_labels[-1]["wraps"].append(self.controls[-1])
+        elif tag == "button":
+            self.controls.append({"id": None, "label": None})
+            self.button_text = []
+
+    def handle_endtag(self, tag):
+        if tag == "label" and self.open_labels:
+            label = self.open_labels.pop()
+            text = "".join(label["text"]).strip()
+            if label["for"]:
+                self.for_labels[label["for"]] = text
+            for control in label["wraps"]:
+                control["label"] = text
+        elif tag == "button" and self.button_text is not None:
+            self.controls[-1]["label"] = "".join(self.button_text).strip()
+            self.button_text = None
+
+    def handle_data(self, data):
+        for label in self.open_labels:
+            label["text"].append(data)
+        if self.button_text is not None:
+            self.button_text.append(data)
+
+    def labels(self):
+        return [c["label"] if c["label"] is not None else self.for_labels.get(c["id"], "")
+                for c in self.controls]
+
+
+def visible_labels(path):
+    parser = VisibleLabels()
+    with open(path, encoding="utf-8") as render:
+        parser.feed(render.read())
+    parser.close()
+    return parser.labels()
+
+
+def has(control, state):
+    return control.getState().contains(state)
+
+
+def control_named(name, controls):
+    """The control a Tab order name stands for: the one whose label starts with it, or the
+    read-only password field."""
+    if name == "password":
+        found = [c for c in controls if has(c, pyatspi.STATE_READ_ONLY)]
+    else:
+        start = LABEL_STARTS.get(name, name)
+        found = [c for c in controls if c.name.lower().lstrip("\u26a1 ").startswith(start)]
+    if len(found) != 1:
+        fail("%d controls for %r in the Tab order file" % (len(found), name))
+    return found[0]
+
+
+def find_document(pid):
+    def document():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == pid:
+                found = pyatspi.findDescendant(
+                    app, lambda a: a.getRole() == pyatspi.ROLE_DOCUMENT_WEB)
+                if found is not None and found.childCount > 0:
+                    return found
+        return None
+
+    return wait_until(document, "Velmora's page on the accessibility bus")
+
+
+def main():
+    pid = int(sys.argv[1])
+    with open(sys.argv[2], encoding="utf-8") as order_file:
+        tab_order = [line.strip() for line in order_file if line.strip()]
+    labels = visible_labels(sys.argv[3])
+    if len(labels) != len(tab_order):
+        fail("the first render has %d controls, the Tab order %d" % (len(labels), len(tab_order)))
+
+    announced = []  # (event, text, role of the source, its name), in the order they came
+
+    def on_announcement(event):
+        announced.append(
+            (str(event.type), event.any_data, event.source.getRoleName(), event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
+
+    document = find_document(pid)
+    controls = pyatspi.findAllDescendants(document, lambda a: has(a, pyatspi.STATE_FOCUSABLE))
+    status_line = document.getChildAtIndex(document.childCount - 1)
+
+    # Names: each control, in document order, carries its visible label (the password field
+    # shows none: its heading is not tied to it).
+    names = [c.name for c in controls]
+    if names != labels:
+        fail("the controls are named %s, but their labels show %s" % (names, labels))
+    print("names: %s" % names)
+    by_name = {name: control_named(name, controls) for name in tab_order}
+
+    # Tab order: from the page as loaded, one control per Tab, in the file's order.
+    def focused():
+        return [name for name, c in by_name.items() if has(c, pyatspi.STATE_FOCUSED)]
+
+    for name in tab_order:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True)
+        wait_until(lambda: focused() == [name], "the focus on %s after Tab (on %s)" %
+                   (name, focused()))
+    print("tab order: " + " ".join(tab_order))
+
+    # Switches: a click flips the checked state, a second one flips it back.
+    for name in SWITCHES:
+        switch = by_name[name]
+        start = has(switch, pyatspi.STATE_CHECKED)
+        for want in (not start, start):
+            switch.queryAction().doAction(0)
+            wait_until(lambda: has(switch, pyatspi.STATE_CHECKED) == want,
+                       "%s to be %s" % (name, "checked" if want else "unchecked"))
+    print("switches: each click flips the checked state")
+    if announced:
+        fail("switch clicks were announced: %s" % announced)
+
+    # Buttons: one announcement each, with the status line's text; every one, also a repeated
+    # text, by the window. A Copy without a password changes nothing and says nothing.
+    def press(name):
+        by_name[name].queryAction().doAction(0)
+
+    def switch(names, on):
+        for name in names:
+            by_name[name].queryAction().doAction(0)
+            wait_until(lambda: has(by_name[name], pyatspi.STATE_CHECKED) == on,
+                       "%s %s" % (name, "on" if on else "off"))
+
+    def keys(name, *pressed):
+        by_name[name].queryComponent().grabFocus()
+        wait_until(lambda: has(by_name[name], pyatspi.STATE_FOCUSED), "the focus on " + name)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", *pressed], check=True)
+
+    def type_length(text):
+        keys("length", "ctrl+a")
+        subprocess.run(["xdotool", "type", text], check=True)
+        wait_until(lambda: text_of(by_name["length"]) == text, "the length field to hold " + text)
+
+    steps = [
+        ("Generate & Copy", lambda: press("generate"), COPIED),
+        ("Generate & Copy again", lambda: press("generate"), COPIED),
+        ("Copy", lambda: press("copy"), COPIED),
+        ("Clear", lambda: press("clear"), CLEARED),
+        ("Copy without a password", lambda: press("copy"), None),
+        ("Clear again", lambda: press("clear"), CLEARED),
+        ("the four basic sets off", lambda: switch(BASIC_SETS, False), None),
+        ("Generate & Copy with no pool", lambda: press("generate"), POOL_EMPTY),
+        ("Generate & Copy with no pool again", lambda: press("generate"), POOL_EMPTY),
+        ("the four basic sets on, length 3 typed",
+         lambda: (switch(BASIC_SETS, True), type_length("3")), None),
+        ("Enter on Generate & Copy with length 3", lambda: keys("generate", "Return"), TOO_SHORT),
+        ("length 16 typed", lambda: type_length("16"), None),
+        ("Space on Generate & Copy", lambda: keys("generate", "space"), COPIED),
+        # Closes the run: a second announcement of the step before would come before it.
+        ("Clear to close", lambda: press("clear"), CLEARED),
+    ]
+    expected = []
+    for what, act, text in steps:
+        act()
+        if text is None:
+            print("after %s: nothing expected" % what)
+            continue
+        expected.append(("object:announcement", text, "frame", "Velmora"))
+        wait_until(lambda: len(announced) >= len(expected), "an announcement after " + what)
+        print("after %s: %s" % (what, announced[len(expected) - 1:]))
+        if announced != expected:
+            fail("after %s the announcements are %s, not %s" % (what, announced, expected))
+        wait_until(lambda: text_of(status_line) == text, "the status line to read %r" % text)
+    print("announcements: one for each button press, with the status line's text")
+
+
+if __name__ == "__main__":
+    main()
