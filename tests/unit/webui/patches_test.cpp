@@ -39,7 +39,9 @@ TEST(Diff, SlotsAreWrittenWhenTheyDifferFromWhatThePageHolds) {
   const Frame before = frame("16", true, "", "Ready");
   HeldValues page(form());
   page.sent();
-  const Patches unchanged = diff(form(), before, frame("16", true, "", "Ready"), page);
+  // A patch points into the frame it was made from, which must outlive it.
+  const Frame same = frame("16", true, "", "Ready");
+  const Patches unchanged = diff(form(), before, same, page);
   // The second field reports nothing of what the page does to it: it is sent every time.
   ASSERT_EQ(attr_slots(unchanged), (std::vector<std::size_t>{5}));
   EXPECT_TRUE(unchanged.texts.empty());

@@ -69,6 +69,10 @@ void map_as_unprivileged(const Case& c) {
 class LockedPages : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LockedPages, AreLockedWithinTheLimitAndUsableBeyondIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's mlock does nothing, so nothing is ever locked under it.
+  if (GetParam().locked) GTEST_SKIP() << "mlock is a no-op under AddressSanitizer";
+#endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(map_as_unprivileged(GetParam()), ::testing::ExitedWithCode(0), "");
 }
