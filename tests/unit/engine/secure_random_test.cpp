@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
 #include "keyed_random.hpp"
 #include "text/secret_string.hpp"
@@ -54,15 +55,6 @@ TEST(SecureRandom, KeystreamFollowsTheKeyAndRekeysExactlyAfter64KiB) {
   EXPECT_EQ(after, expected[0]);
 }
 
-GeneratorSettings defaults() {
-  return {.length = 16,
-          .use_digits = true,
-          .use_lowercase = true,
-          .use_uppercase = true,
-          .use_symbols = true,
-          .exclude_ambiguous = true};
-}
-
 std::string password_text(const GenerateResult& result) {
   const auto* p = std::get_if<text::SecretString>(&result);
   if (p == nullptr) {
@@ -77,7 +69,7 @@ std::string password_text(const GenerateResult& result) {
 // the same state does give the next password (so the state read is the whole state).
 TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
   for (const std::uint64_t length : {16, 512}) {
-    auto settings = defaults();
+    auto settings = default_settings();
     settings.length = length;
     CountingSource entropy;
     SecureRandom random(key_of(7), entropy.source());
@@ -116,7 +108,7 @@ TEST(SecureRandom, ThreadGeneratorErasesItsKeyAfterEachPassword) {
   SecureRandom& random = SecureRandom::for_this_thread();
   ChaChaKey before = random.state_for_tests().key;
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(std::holds_alternative<text::SecretString>(generate_password(defaults())));
+    ASSERT_TRUE(std::holds_alternative<text::SecretString>(generate_password(default_settings())));
     EXPECT_NE(random.state_for_tests().key, before) << i;
     EXPECT_EQ(random.state_for_tests().block, ChaChaBlock{}) << i;
     before = random.state_for_tests().key;
@@ -173,7 +165,7 @@ TEST(SecureRandom, StateLivesInSecretMemoryAndIsWipedWhenFreed) {
   std::thread([&] {
     SecureRandom& random = SecureRandom::for_this_thread();
     held = watched.holds(&random.state_for_tests(), sizeof(SecureRandom::State));
-    (void)generate_password(defaults());
+    (void)generate_password(default_settings());
   }).join();
   EXPECT_TRUE(held);
   EXPECT_EQ(watched.live(), 0u);
@@ -221,7 +213,7 @@ TEST(SecureRandom, RefusedKeysAreReportedAndAskedForAgain) {
     }
     for (std::uint64_t i = 0; i < c.drawn_first; i += 4) (void)random->next_u32();
     for (std::size_t i = 0; i < c.passwords.size(); ++i) {
-      const auto result = generate_password(defaults(), *random);
+      const auto result = generate_password(default_settings(), *random);
       if (c.passwords[i]) {
         EXPECT_EQ(password_text(result).size(), 16u) << c.name << ", password " << i;
       } else {
