@@ -182,6 +182,14 @@ class App {
     return text;
   }
 
+  // A start that fails: the box tells `words`, and the program ends with status 1 once closed.
+  void expect_told(const std::wstring& words) {
+    DWORD status = 0;
+    const std::wstring text = close_message_box(&status);
+    EXPECT_NE(text.find(words), std::wstring::npos) << std::string(text.begin(), text.end());
+    EXPECT_EQ(status, 1u);
+  }
+
  private:
   std::optional<test::ChildProcess> process_;
   std::vector<std::string> lines_;
@@ -468,10 +476,7 @@ TEST_F(Host, ARuntimeThatFailsToStartIsNamedForWhatHappened) {
         [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
     ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
     EXPECT_FALSE(::IsWindowVisible(main_window));
-    DWORD status = 0;
-    const std::wstring text = app.close_message_box(&status);
-    EXPECT_NE(text.find(c.told), std::wstring::npos) << std::string(text.begin(), text.end());
-    EXPECT_EQ(status, 1u);
+    app.expect_told(c.told);
   }
 }
 
@@ -515,12 +520,7 @@ TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
   }
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(::IsWindowVisible(window));
-  DWORD status = 0;
-  const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"The main view could not be loaded: no ready message in 20 s."),
-            std::wstring::npos)
-      << std::string(text.begin(), text.end());
-  EXPECT_EQ(status, 1u);
+  app.expect_told(L"The main view could not be loaded: no ready message in 20 s.");
 }
 
 // The close button and Alt+F4 (SC_CLOSE), a window manager's WM_CLOSE and the end of the session
@@ -805,11 +805,7 @@ TEST_F(HostLookup, ARuntimeWhoseCreationCompletesWithAFailureIsAskedOnceMore) {
     const ScopedVariable at_once(L"VELMORA_FAKE_WEBVIEW_FAIL_SYNC", mode);
     App app(program);
     ASSERT_TRUE(app.started());
-    DWORD status = 0;
-    const std::wstring text = app.close_message_box(&status);
-    EXPECT_NE(text.find(L"The web view could not start."), std::wstring::npos)
-        << std::string(text.begin(), text.end());
-    EXPECT_EQ(status, 1u);
+    app.expect_told(L"The web view could not start.");
     const std::string output = app.rest();
     EXPECT_EQ(count_lines(output, "fake: failed-create "), 1u) << output;
   }
@@ -823,12 +819,7 @@ TEST_F(HostLookup, AnInstalledRuntimeTooOldIsNamedWithBothVersions) {
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
   App app(install_program(folder, false));
   ASSERT_TRUE(app.started());
-  DWORD status = 0;
-  const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"is too old: version 100.0.1185.39 found, 110.0.1587.40 or later needed."),
-            std::wstring::npos)
-      << std::string(text.begin(), text.end());
-  EXPECT_EQ(status, 1u);
+  app.expect_told(L"is too old: version 100.0.1185.39 found, 110.0.1587.40 or later needed.");
   EXPECT_EQ(app.rest().find("fake: create "), std::string::npos);
 }
 
@@ -853,14 +844,8 @@ TEST_F(Host, ARuntimeTooOldIsNamedWithBothVersions) {
       app.close(window);
       continue;
     }
-    DWORD status = 0;
-    const std::wstring text = app.close_message_box(&status);
-    const std::wstring found(c.version);
-    EXPECT_NE(
-        text.find(L"is too old: version " + found + L" found, 110.0.1587.40 or later needed."),
-        std::wstring::npos)
-        << std::string(text.begin(), text.end());
-    EXPECT_EQ(status, 1u);
+    app.expect_told(L"is too old: version " + std::wstring(c.version) +
+                    L" found, 110.0.1587.40 or later needed.");
     EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
   }
 }
@@ -1034,12 +1019,7 @@ TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
   ASSERT_TRUE(app.started());
   app.expect("controller-busy");
   app.expect("controller-busy");
-  DWORD status = 0;
-  const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"in use by another program.\n\nClose the other Velmora windows"),
-            std::wstring::npos)
-      << std::string(text.begin(), text.end());
-  EXPECT_EQ(status, 1u);
+  app.expect_told(L"in use by another program.\n\nClose the other Velmora windows");
 }
 
 // Started from a shortcut set to "Run: minimized": the view stays hidden at its size until the
@@ -1090,12 +1070,7 @@ TEST_F(Host, AStartDocumentThatFailsToLoadIsToldWithTheWebViewsReason) {
   App app(install_program(scratch("load-failed"), true));
   ASSERT_TRUE(app.started());
   app.expect("NavigationCompleted error=9");
-  DWORD status = 0;
-  const std::wstring text = app.close_message_box(&status);
-  EXPECT_NE(text.find(L"The main view could not be loaded: the web view reported error status 9."),
-            std::wstring::npos)
-      << std::string(text.begin(), text.end());
-  EXPECT_EQ(status, 1u);
+  app.expect_told(L"The main view could not be loaded: the web view reported error status 9.");
 }
 
 // At logoff and shutdown the system ends the browser processes first: the program goes quietly,
