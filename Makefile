@@ -1,11 +1,9 @@
-# The two commands a fresh machine needs: `make run` and `make test`.
+# `make run` and `make test` are the README's two commands for a machine that has make; the
+# scripts they call need only bash, and install make with the rest.
 .PHONY: run test win32 package package-win32 asan fuzz bench clean
 
 # Only what the program needs: no test, benchmark or fuzzing packages.
 run:
-	scripts/install-deps build desktop
-	cmake --preset app
-	cmake --build --preset app -j2 --target velmora send-close-request
 	scripts/run
 
 test:
