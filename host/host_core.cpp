@@ -144,8 +144,13 @@ void HostCore::on_load_failed(std::string_view detail) {
 void HostCore::on_web_process_gone(std::string_view detail, Recovery recovery) {
   if (ended()) return;
   const auto now = clock_();
-  // Before the window is shown it is a start that failed; twice in a minute, a page that
-  // cannot be kept alive; at the session's end, the end.
+  // Before the window is first shown it is a start that failed, whichever moment the web view
+  // lets its process start and die at; twice in a minute, a page that cannot be kept alive; at
+  // the session's end, the end.
+  if (state_ != HostState::Shown && !recovering_ && !session_ending_) {
+    fail(HostFailure::WebViewCouldNotStart, detail.empty() ? "its process stopped" : detail);
+    return;
+  }
   if (session_ending_ || state_ != HostState::Shown || recovering_ ||
       (last_loss_ && now - *last_loss_ < LOSS_INTERVAL)) {
     fail(HostFailure::WebProcessStopped, detail);
