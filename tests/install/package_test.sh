@@ -20,8 +20,12 @@ deb=$tmp/out/velmora_${version}_amd64.deb
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version field: $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "Architecture field"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libgtk-3-0 libwebkit2gtk-4.1-0; do
-  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+# By the package that holds each library here: its name differs between releases (libgtk-3-0,
+# libgtk-3-0t64).
+for soname in libc.so.6 libgtk-3.so.0 libwebkit2gtk-4.1.so.0; do
+  lib=$(dpkg-query -S "*/x86_64-linux-gnu/$soname" 2>/dev/null | grep -v -- '-dev' | head -n1 | cut -d: -f1)
+  [ -n "$lib" ] || { fail "no installed package holds $soname"; continue; }
+  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib ($soname): $depends"
 done
 
 dpkg-deb -c "$deb" >"$tmp/contents"
