@@ -47,7 +47,10 @@ wait_for 10 clipboard_is xyz ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
 
 # The negative checks below compare the window from before a key or click with the window once
-# the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it.
+# the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it. A few
+# levels of difference are allowed: WebKitGTK 2.50 draws the selected text again after the menu
+# key with its anti-aliasing a little off (at most 13 of 255 seen); a menu, a zoom or a lost
+# selection differ by far more.
 unchanged_after() {
   settled_screenshot "$window" "$SCRATCH/before.png"
   "$@"
@@ -55,7 +58,7 @@ unchanged_after() {
   settled_screenshot "$window" "$SCRATCH/after.png"
   [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] || fail "a menu window opened"
   local difference
-  difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png")
+  difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png" 10)
   [ "$difference" = 0 ] || fail "the window changed after $* ($difference pixels)"
 }
 

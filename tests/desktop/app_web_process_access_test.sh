@@ -23,12 +23,23 @@ cmake --install "$BUILD_DIR" --prefix "$SCRATCH/prefix" >"$SCRATCH/install.log" 
   fail "cmake --install: $(cat "$SCRATCH/install.log")"
 mkdir -p "$SCRATCH/bare/bin"
 cp "$APP" "$SCRATCH/bare/bin/velmora"
+# A checkout the user cannot reach (root's home is private on Debian): the build tree's program
+# and extension, copied with the same layout.
+build_app=$APP
+if ! as_user test -x "$APP"; then
+  build_tree=$(dirname "$(dirname "$APP")")
+  mkdir -p "$SCRATCH/build-tree/src" "$SCRATCH/build-tree/lib/velmora"
+  cp "$APP" "$SCRATCH/build-tree/src/"
+  cp -r "$build_tree/lib/velmora/web-extensions" "$SCRATCH/build-tree/lib/velmora/"
+  build_app=$SCRATCH/build-tree/src/$(basename "$APP")
+  chmod -R a+rX "$SCRATCH/build-tree"
+fi
 chmod -R a+rX "$SCRATCH/prefix" "$SCRATCH/bare"
 
 EXTENSION_LINE='host: no web process extension beside the program'
 # name  program  extension (yes: loaded, no: missing)
 CASES=(
-  "build $APP yes"
+  "build $build_app yes"
   "installed $SCRATCH/prefix/bin/velmora yes"
   "bare $SCRATCH/bare/bin/velmora no"
 )

@@ -203,8 +203,9 @@ colour_count() {
   convert "$1" "${crop[@]}" -depth 8 ppm:- | "$BIN_DIR/colour-count"
 }
 
-# The number of pixels that differ between two pictures.
-pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# pixel_difference A B [FUZZ]: the number of pixels that differ between two pictures (by more
+# than FUZZ, a percentage of the largest colour distance; default 0).
+pixel_difference() { compare -fuzz "${3:-0}%" -metric AE "$1" "$2" null: 2>&1 || true; }
 
 # No blinking caret, so that two screenshots of an unchanged window are equal.
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"

@@ -16,18 +16,21 @@ activate "$box"
 type_keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
 
 # velmora_client: the compositor's name for Velmora's client, once it has set its application id.
+# Weston 14 writes the client's PID after its name ("client 0x… (PID 79) rq …"), Weston 10 not.
 velmora_client() {
   weston_protocol_log |
-    sed -nE 's/.*client (0x[0-9a-f]+) rq xdg_toplevel@[0-9]+\.set_app_id\("org\.velmora\.Velmora"\).*/\1/p' |
+    sed -nE 's/.*client (0x[0-9a-f]+)( \(PID [0-9]+\))? rq xdg_toplevel@[0-9]+\.set_app_id\("org\.velmora\.Velmora"\).*/\1/p' |
     head -n1
 }
+# client_message CLIENT: the pattern of a protocol message's start for that client.
+client_message() { echo "client $1( \(PID [0-9]+\))?"; }
 # True once the compositor's last keyboard event to Velmora gave it the keyboard: keys typed
 # before that go nowhere.
 velmora_has_keyboard() {
   local client
   client=$(velmora_client)
   [ -n "$client" ] || return 1
-  weston_protocol_log | grep -E "client $client ev wl_keyboard@[0-9]+\.(enter|leave)\(" | tail -n1 |
+  weston_protocol_log | grep -E "$(client_message "$client") ev wl_keyboard@[0-9]+\.(enter|leave)\(" | tail -n1 |
     grep -q '\.enter('
 }
 wait_for 10 velmora_has_keyboard || fail "Velmora's window never got the keyboard"
@@ -45,7 +48,7 @@ velmora_requests() {
   local client
   client=$(velmora_client)
   [ -n "$client" ] || { echo 0; return; }
-  weston_protocol_log | grep -cE "client $client rq .*$1" || true
+  weston_protocol_log | grep -cE "$(client_message "$client") rq .*$1" || true
 }
 [ "$(velmora_requests 'set_app_id\("org\.velmora\.Velmora"\)')" = 1 ] ||
   fail "the compositor never saw the application id org.velmora.Velmora: $(weston_protocol_log | grep set_app_id)"
@@ -66,12 +69,15 @@ wait_for 10 bash -c "[ \"\$(wl-paste --no-newline 2>/dev/null)\" = '$password' ]
 activate "$box"
 tab_keys copy generate
 type_keys "${TAB_KEYS[@]}"  # the focus back on Generate & Copy, as before the keys
+# The page as it was: the title bar and the shadow follow the compositor's activation, which
+# does not always come with the keyboard (Weston 14 gives the keyboard back by itself after a
+# clipboard tool's surface).
 output_is_before_keys() {
   output_shot "$SCRATCH/after-keys.png"
-  [ "$(pixel_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png")" = 0 ]
+  [ "$(page_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png" "$box")" = 0 ]
 }
-wait_for 10 output_is_before_keys || fail "the output changed after the browser keys" \
-  "($(pixel_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png") pixels)"
+wait_for 10 output_is_before_keys || fail "the page changed after the browser keys" \
+  "($(page_difference "$SCRATCH/before-keys.png" "$SCRATCH/after-keys.png" "$box") pixels)"
 
 # Editing keys in the custom field: a pasted text, one more typed letter, all of it selected
 # and copied.
