@@ -53,9 +53,13 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >
 #   a program's imports, which it has none of, and takes a static PIE for a library. So: a PIE
 #   without an interpreter, and canary checks and fortified calls in the unstripped build.
 cf=()
+# Newer hardening-check also asks for AArch64's branch-protection marks, which no x86 program has.
+if [ "$(uname -m)" != aarch64 ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  cf=(--nobranchprotection)
+fi
 start_files=$(c++ -print-file-name=Scrt1.o)
 if ! readelf -n "$start_files" | grep -q 'x86 feature: IBT, SHSTK'; then
-  cf=(--nocfprotection)
+  cf+=(--nocfprotection)
   echo "hardening-check: $start_files has no IBT/SHSTK marks; checking our objects for them instead"
   for archive in "$build"/engine/libvelmora_engine.a "$build"/platform/gtk/libvelmora_platform_gtk.a; do
     members=$(readelf -n "$archive" | grep -c 'NT_GNU_PROPERTY_TYPE_0' || true)

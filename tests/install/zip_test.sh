@@ -30,12 +30,26 @@ for exe in $(cd "$tmp/unzipped/$name" && ls ./*.exe); do
   [ "$exe" != ./velmora.exe ] || built=$build/src/$exe
   code=$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$built")
   canaries=$(grep -c 'call.*<__stack_chk_fail>' <<<"$code" || true)
-  fortified=$(grep -cE 'call.*<__[a-z0-9_]+_chk>' <<<"$code" || true)
+  fortified=$(grep -cE '(call|jmp).*<__[a-z0-9_]+_chk>' <<<"$code" || true)
   echo "$exe: $canaries canary checks, $fortified fortified calls"
   [ "$canaries" -gt 0 ] || { echo "FAIL: $exe has no stack canary"; failures=$((failures + 1)); }
   all_fortified=$((${all_fortified:-0} + fortified))
 done
 # Fortifying checks only calls whose buffer sizes the compiler knows: not every program has one.
-[ "$all_fortified" -gt 0 ] || { echo "FAIL: no fortified call in any program"; failures=$((failures + 1)); }
+# mingw-w64 12 (Debian 13) fortifies the C functions by inline wrappers, which the C++ library's
+# built-in copies never meet, so ours may have none at all: then a call the headers must check,
+# built with the very flags our objects were built with, shows that fortifying is on.
+if [ "$all_fortified" = 0 ]; then
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
+  flags=$(sed -n 's/^CXX_FLAGS = //p' "$build/platform/win32/CMakeFiles/velmora_platform_win32.dir/flags.make")
+  printf '#include <cstring>\nchar b[16];\nvoid f(const char* s, std::size_t n) { std::memcpy(b, s, n); }\n' \
+    >"$tmp/probe.cpp"
+  # shellcheck disable=SC2086  # the flags are words
+  "$compiler" $flags -c "$tmp/probe.cpp" -o "$tmp/probe.o" &&
+    x86_64-w64-mingw32-objdump -dr "$tmp/probe.o" | grep -q '__memcpy_chk' &&
+    all_fortified=probe
+  echo "no fortified call in the programs; a probe built with their flags is$([ "$all_fortified" = probe ] || echo " not") fortified"
+fi
+[ "$all_fortified" != 0 ] || { echo "FAIL: no fortified call in any program"; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] || exit 1
 echo "zip: ok"
