@@ -14,9 +14,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 w() { "$wine_run" "$state" "$@"; }
 # The installer and the uninstaller's copy of itself outlive the command that starts them. The
-# server is found through the same HOME and TMPDIR that wine-run gives wine (its socket lives
-# under TMPDIR): with any other, `wineserver -w` finds no server and returns at once.
-settle() { HOME="$state/wine/home" TMPDIR="$state/wine/tmp" wineserver -w; }
+# server is found through the same HOME and TMPDIR (none) that wine-run gives wine: with any
+# other, `wineserver -w` finds no server and returns at once.
+settle() { env -u TMPDIR HOME="$state/wine/home" wineserver -w; }
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path '*/Temp' -prune -o -print | LC_ALL=C sort)
 }
