@@ -393,6 +393,9 @@ TEST_F(Host, GenerateAndCopyPutsTheShownPasswordOnTheClipboard) {
 
 TEST_F(Host, At150PercentTheClientAreaIs1200By900AndFollowsDpiChanges) {
   const test::ScreenDpi at_150_percent(144);
+  const std::optional<unsigned> seen = test::ScreenDpi::seen_by_a_new_process();
+  ASSERT_TRUE(seen.has_value());
+  if (*seen != 144) GTEST_SKIP() << "this wine gives new processes " << *seen << " DPI, not 144";
   App app(install_program(scratch("dpi"), true));
   ASSERT_TRUE(app.started());
   const HWND window = app.until_navigation();

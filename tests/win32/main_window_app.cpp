@@ -1,6 +1,7 @@
 // The Win32 start-up without the web view, for the window test: names the thread, declares DPI
 // awareness, creates the main window hidden from the entry point's settings, reports it, shows
-// it when told to and runs the loop. "fixed" as the argument makes the window not resizable.
+// it when told to and runs the loop. "fixed" as the argument makes the window not resizable;
+// "dpi" only prints the primary monitor's DPI as this new process sees it, and ends.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   namespace platform = velmora::platform;
   platform::name_this_thread("main");
   platform::win32::declare_dpi_awareness();
+  if (argc == 2 && std::string_view(argv[1]) == "dpi") {
+    std::printf("dpi %u\n", platform::win32::primary_monitor_dpi());
+    return 0;
+  }
 
   velmora::host::WindowSettings settings;
   settings.title = "Velmora";

@@ -80,6 +80,9 @@ TEST_F(MainWindowApp, OpensHiddenShowsOnRequestAndExitsZeroWhenClosed) {
 
 TEST_F(MainWindowApp, ClientAreaIs1200By900At150Percent) {
   const test::ScreenDpi at_150_percent(144);
+  const std::optional<unsigned> seen = test::ScreenDpi::seen_by_a_new_process();
+  ASSERT_TRUE(seen.has_value());
+  if (*seen != 144) GTEST_SKIP() << "this wine gives new processes " << *seen << " DPI, not 144";
   check_window_app(SIZE{1200, 900});
 }
 

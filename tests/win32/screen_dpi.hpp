@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
+#include "child_process.hpp"
+
 namespace velmora::test {
 
 // Sets the display scale that processes started from now on see (wine reads it at process
@@ -26,6 +31,18 @@ class ScreenDpi {
   }
   ScreenDpi(const ScreenDpi&) = delete;
   ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+  // The primary monitor's DPI as a per-monitor aware process started now sees it; nullopt when
+  // the probe did not answer. Wine 10 keeps the scale its desktop started with, whatever the
+  // setting says afterwards, where wine 8 reads it at every start.
+  static std::optional<unsigned> seen_by_a_new_process() {
+    auto probe = ChildProcess::start(L"velmora_win32_window_app.exe", L"dpi");
+    if (!probe) return std::nullopt;
+    const std::optional<std::string> line = probe->read_line(10000);
+    probe->wait(10000);
+    if (!line || line->rfind("dpi ", 0) != 0) return std::nullopt;
+    return static_cast<unsigned>(std::stoul(line->substr(4)));
+  }
 
  private:
   static constexpr wchar_t KEY[] = L"Control Panel\\Desktop";
