@@ -48,9 +48,9 @@ wait_for 10 clipboard_is xyz ||
 
 # The negative checks below compare the window from before a key or click with the window once
 # the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it. A few
-# levels of difference are allowed: WebKitGTK 2.50 draws the selected text again after the menu
-# key with its anti-aliasing a little off (at most 13 of 255 seen); a menu, a zoom or a lost
-# selection differ by far more.
+# levels of difference are allowed: WebKitGTK 2.54 (Debian 13) draws the selected text again
+# after the menu key with its anti-aliasing a little off (at most 13 of 255 seen); a menu, a
+# zoom or a lost selection differ by far more.
 unchanged_after() {
   settled_screenshot "$window" "$SCRATCH/before.png"
   "$@"
