@@ -87,10 +87,13 @@ class Host final : public HostSteps {
                                  gpointer data);
   static void on_destroy(GtkWidget*, gpointer data);
   static gboolean on_bound(gpointer data);
+  static gboolean on_window_event(GtkWidget*, GdkEvent*, gpointer data);
+  static gboolean on_picture_bound(gpointer data);
 
   WebKitWebView* make_web_view();
   GtkWidget* make_standard_menu_bar();
   void set_icon();
+  void release_picture();
 
   struct Timer {
     Host* host;
@@ -103,9 +106,12 @@ class Host final : public HostSteps {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* overlay_ = nullptr;
-  GtkWidget* cover_ = nullptr;  // the picture of the page, until the page paints
+  GtkWidget* cover_ = nullptr;  // the picture of the page, until the page paints on screen
   cairo_surface_t* picture_ = nullptr;
   gtk::WindowBackground background_;
+  // The page has painted, but the window is not on screen yet: the picture stays until it is.
+  bool picture_waits_for_window_ = false;
+  guint picture_bound_ = 0;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
   std::array<Timer, 4> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
@@ -163,7 +169,7 @@ Host::~Host() {
   for (Timer& timer : timers_) {
     if (timer.source != 0) g_source_remove(timer.source);
   }
-  drop_picture();
+  release_picture();
   if (window_ != nullptr) gtk_widget_destroy(window_);
   g_object_unref(pending_);
 }
@@ -186,6 +192,9 @@ bool Host::create_window() {
   gtk_window_set_resizable(window, config_.window.resizable ? TRUE : FALSE);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  gtk_widget_add_events(window_, GDK_VISIBILITY_NOTIFY_MASK);
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_window_event), this);
+  g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(on_window_event), this);
 
   view_ = make_web_view();
   overlay_ = gtk_overlay_new();
@@ -275,7 +284,46 @@ void Host::show() {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
+// A window manager maps the window when it gets round to it, which may be well after the page has
+// painted: a window that becomes viewable without its background shows whatever was behind it
+// until this process draws. So the picture stays until the window is on screen, within the bound
+// the page has for painting.
 void Host::drop_picture() {
+  if (picture_ != nullptr && window_ != nullptr && !background_.viewable(window_)) {
+    if (!picture_waits_for_window_) {
+      picture_waits_for_window_ = true;
+      picture_bound_ =
+          g_timeout_add(static_cast<guint>(config_.bounds.painted.count()), on_picture_bound, this);
+    }
+    return;
+  }
+  release_picture();
+}
+
+gboolean Host::on_window_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  if (host.picture_waits_for_window_ && host.background_.viewable(host.window_)) {
+    host.release_picture();
+  }
+  return FALSE;
+}
+
+gboolean Host::on_picture_bound(gpointer data) {
+  auto& host = *static_cast<Host*>(data);
+  host.picture_bound_ = 0;
+  host.log(LogLevel::Warning, "the window was not on screen in " +
+                                  std::to_string(host.config_.bounds.painted.count()) +
+                                  " ms after the page painted; its picture goes");
+  host.release_picture();
+  return G_SOURCE_REMOVE;
+}
+
+void Host::release_picture() {
+  picture_waits_for_window_ = false;
+  if (picture_bound_ != 0) {
+    g_source_remove(picture_bound_);
+    picture_bound_ = 0;
+  }
   if (cover_ != nullptr) {
     gtk_widget_destroy(cover_);
     cover_ = nullptr;

@@ -130,6 +130,15 @@ void WindowBackground::set(GtkWidget* window, cairo_surface_t* picture) {
   discard();
 }
 
+bool WindowBackground::viewable(GtkWidget* window) {
+  GdkWindow* native = gtk_widget_get_window(window);
+  if (native == nullptr || !GDK_IS_X11_WINDOW(native)) return true;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), &attributes) !=
+             0 &&
+         attributes.map_state == IsViewable;
+}
+
 void WindowBackground::clear(GtkWidget* window) {
   discard();
   NativeWindow native;

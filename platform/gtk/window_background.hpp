@@ -25,6 +25,9 @@ class WindowBackground {
   void clear(GtkWidget* window);
   // The prepared image goes; the window is left as it is.
   void discard();
+  // Whether the window system shows the window now, where it has backgrounds at all: until
+  // then the background is still to be shown.
+  static bool viewable(GtkWidget* window);
 
  private:
   void* display_ = nullptr;  // the X display of the image
