@@ -47,10 +47,12 @@ wait_for 10 clipboard_is xyz ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
 
 # The negative checks below compare the window from before a key or click with the window once
-# the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it. A few
-# levels of difference are allowed: WebKitGTK 2.54 (Debian 13) draws the selected text again
-# after the menu key with its anti-aliasing a little off (at most 13 of 255 seen); a menu, a
-# zoom or a lost selection differ by far more.
+# the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it. Two
+# glitches of WebKitGTK 2.54's software drawing (Debian 13) are allowed: the selected text drawn
+# again after the menu key with its anti-aliasing a little off (at most 13 of 255 seen), and on
+# a loaded machine a stale line of an earlier frame (the 16-pixel edge of a focus ring the Tab
+# keys had shown on a checkbox). A menu, a zoom, a lost selection or a moved focus differ in
+# hundreds of pixels.
 unchanged_after() {
   settled_screenshot "$window" "$SCRATCH/before.png"
   "$@"
@@ -59,7 +61,7 @@ unchanged_after() {
   [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] || fail "a menu window opened"
   local difference
   difference=$(pixel_difference "$SCRATCH/before.png" "$SCRATCH/after.png" 10)
-  [ "$difference" = 0 ] || fail "the window changed after $* ($difference pixels)"
+  [ "$difference" -le 32 ] || fail "the window changed after $* ($difference pixels)"
 }
 
 # The menu key in the focused field and a right-click on its text open nothing over the window
