@@ -9,7 +9,8 @@ source "$(dirname "$0")/lib.sh"
 start_display
 
 wrong=()
-# check_start N: one start, its first frame and the next second compared with the settled window.
+# check_start N DESKTOP: one start, its first frame and the next second compared with the settled
+# window; DESKTOP names what manages the display, for the report.
 check_start() {
   local i=$1 load=idle
   local xdg="$SCRATCH/start-$i"
@@ -50,7 +51,7 @@ wait_for 20 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null ||
 start_app xcompmgr xcompmgr
 wait_for 20 bash -c "xwininfo -root -children | grep -q '\"xcompmgr\"'" ||
   fail "xcompmgr did not start: $(cat "$SCRATCH/xcompmgr.err")"
-for i in 6 7 8 9 10; do check_start "$i" "openbox"; done
+for i in 6 7 8 9 10; do check_start "$i" "openbox, xcompmgr"; done
 
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
 kill "$openbox_PID"
@@ -58,7 +59,7 @@ wait "$openbox_PID" || true
 start_app slow_wm "$BIN_DIR/slow-wm" 1000
 wait_for 20 grep -qx ready "$SCRATCH/slow_wm.out" ||
   fail "slow-wm did not start: $(cat "$SCRATCH/slow_wm.err")"
-for i in 11 12; do check_start "$i" "slow window manager"; done
+for i in 11 12; do check_start "$i" "slow-wm, xcompmgr"; done
 
 [ ${#wrong[@]} -eq 0 ] || fail "the window was shown empty or half drawn in start(s) ${wrong[*]} of 12"
 echo "first frame: ok"
