@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,20 @@ std::string password_text(const GenerateResult& result) {
   return std::string(p->view());
 }
 
+// A generator that makes nothing but passwords ends each with a key of its own (fast key
+// erasure), and still takes one from the system for every 64 KiB of keystream it gives.
+TEST(SecureRandom, PasswordsAloneAreRekeyedFromTheSystemEvery64KiB) {
+  CountingSource entropy;
+  SecureRandom random(key_of(7), entropy.source());
+  constexpr int passwords = 2100;  // 16 characters, at least one 64-byte block each
+  for (int i = 0; i < passwords; ++i) {
+    ASSERT_EQ(password_text(generate_password(default_settings(), random)).size(), 16u) << i;
+  }
+  const std::uint64_t drawn = std::uint64_t{passwords} * 64;
+  EXPECT_GE(std::uint64_t(entropy.calls), drawn / SecureRandom::REKEY_INTERVAL_BYTES)
+      << drawn << " bytes of keystream";
+}
+
 // What someone who reads the generator out of memory after a password can do: run its key from
 // any position. None of that gives back the password or the keystream it was drawn from, while
 // the same state does give the next password (so the state read is the whole state).
@@ -94,6 +110,24 @@ TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
       chacha_block(left.key, 0, c, 12, block);
       for (const auto& d : drawn_from) ASSERT_NE(block, d) << length << ", counter " << c;
     }
+    // Nor is the key itself keystream that was drawn, in whole or in part: no 8 bytes of it
+    // appear in the blocks the password certainly used (each character takes a word at least).
+    const std::size_t used_blocks = (length + 15) / 16;
+    std::vector<std::uint8_t> drawn_bytes(used_blocks * sizeof(ChaChaBlock));
+    std::memcpy(drawn_bytes.data(), drawn_from.data(), drawn_bytes.size());
+    for (std::size_t at = 0; at + 8 <= left.key.size(); ++at) {
+      const auto piece = std::span(left.key).subspan(at, 8);
+      EXPECT_EQ(std::search(drawn_bytes.begin(), drawn_bytes.end(), piece.begin(), piece.end()),
+                drawn_bytes.end())
+          << length << ": key bytes " << at << "-" << at + 7 << " are drawn keystream";
+    }
+    // And nothing of the old key survives in it: a key from fresh keystream differs from it in
+    // about half its 256 bits (fewer than 64 has a chance below 1e-15).
+    int changed_bits = 0;
+    for (std::size_t i = 0; i < left.key.size(); ++i) {
+      changed_bits += std::popcount(static_cast<unsigned>(left.key[i] ^ key_of(7)[i]));
+    }
+    EXPECT_GE(changed_bits, 64) << length << ": the key left is close to the old one";
 
     SecureRandom twin(left.key, entropy.source());
     EXPECT_EQ(password_text(generate_password(settings, random)),
@@ -248,18 +282,22 @@ TEST(SecureRandom, SmallRangeIsUniform) {
   EXPECT_LT(chi2, 107.0);
 }
 
-// A modulo reduction would put half the draws below n/3 for these n; uniform draws put a third.
+// For these n, a modulo reduction would put half the draws below n/3, and a multiply and shift
+// that never rejects a draw would put half of them on multiples of 3; uniform draws put a third.
 TEST(SecureRandom, LargeRangesHaveNoModuloBias) {
   auto random = testing::keyed_random(9);
   for (std::uint64_t n : {std::uint64_t{3} << 30, std::uint64_t{3} << 62}) {
     constexpr int draws = 30000;
     int low = 0;
+    int multiples_of_3 = 0;
     for (int i = 0; i < draws; ++i) {
       const auto index = random.uniform_index(n);
       ASSERT_LT(index, n);
       low += index < n / 3;
+      multiples_of_3 += index % 3 == 0;
     }
     EXPECT_NEAR(double(low) / draws, 1.0 / 3, 0.015) << n;
+    EXPECT_NEAR(double(multiples_of_3) / draws, 1.0 / 3, 0.015) << n;
   }
 }
 
