@@ -103,7 +103,7 @@ page_difference() {
 }
 
 # wayland_close PID BOX SCALE: clicks the close button at the right end of the title bar GTK
-# draws itself; the process must end with status 0.
+# draws itself; the process must end with status 0, and the output show its background alone.
 wayland_close() {
   local pid=$1 box=$2 scale=${3:-1} width height x y status=0
   IFS='x+' read -r width height x y <<<"$box"
@@ -112,6 +112,9 @@ wayland_close() {
   wait_for 20 bash -c "! kill -0 $pid 2>/dev/null" || fail "process $pid did not end on close"
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "process $pid ended with status $status after the close button"
+  # Weston may still show the closed window for a while on a busy machine: a next start's first
+  # frame must not be that old picture.
+  wait_for 30 output_is_background || fail "Weston still shows a window after process $pid ended"
 }
 
 # wl-paste and wl-copy take the keyboard focus for a moment (a surface of their own) and Weston
