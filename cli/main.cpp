@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,13 @@
 
 #include "build_info.hpp"
 #include "cli/options.hpp"
+#include "cli/rules_list_file.hpp"
+#include "cli/site_rules.hpp"
 #include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
+#include "engine/password_rules.hpp"
+#include "engine/rules_generator.hpp"
+#include "engine/strength.hpp"
 #include "text/secret_string.hpp"
 #include "text/utf8.hpp"
 #include "ui/readout.hpp"
@@ -74,13 +80,9 @@ int generation_failed(const engine::GenerateError& error, const engine::Generato
   return 1;
 }
 
-int run_passwords(const cli::Options& options) {
-  // Checked and built once for the whole run: a --count 0 run still reports bad settings.
-  auto prepared = engine::PreparedGenerator::prepare(options.settings);
-  if (auto* error = std::get_if<engine::GenerateError>(&prepared)) {
-    return generation_failed(*error, options.settings);
-  }
-  const auto& generator = std::get<engine::PreparedGenerator>(prepared);
+// Writes options.count passwords from `generate`, each of `length` characters.
+template <typename Generate>
+int write_passwords(const cli::Options& options, std::uint64_t length, Generate generate) {
   if (options.count == 0) return write_and_flush("");
   engine::SecureRandom& random = engine::SecureRandom::for_this_thread();
   // The output is buffered here, in memory that is wiped; a stdio buffer would keep a copy of
@@ -88,10 +90,10 @@ int run_passwords(const cli::Options& options) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
   text::SecretString out;
-  out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * options.settings.length + 1);
+  out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * length + 1);
   errno = 0;
   for (std::uint64_t i = 0; i < options.count; ++i) {
-    auto password = generator.generate(random);
+    auto password = generate(random);
     if (auto* error = std::get_if<engine::GenerateError>(&password)) {
       // Nothing drawn without a key from the system goes out; what was written before had one.
       out.clear();
@@ -108,6 +110,116 @@ int run_passwords(const cli::Options& options) {
   return write_and_flush(out);
 }
 
+int run_passwords(const cli::Options& options) {
+  // Checked and built once for the whole run: a --count 0 run still reports bad settings.
+  auto prepared = engine::PreparedGenerator::prepare(options.settings);
+  if (auto* error = std::get_if<engine::GenerateError>(&prepared)) {
+    return generation_failed(*error, options.settings);
+  }
+  const auto& generator = std::get<engine::PreparedGenerator>(prepared);
+  return write_passwords(options, options.settings.length,
+                         [&](engine::SecureRandom& random) { return generator.generate(random); });
+}
+
+// Malformed rules: where, as a column counted in characters, and the rules with a mark under
+// the place where they can be shown on one line as they are.
+int malformed_rules(std::string_view what, std::string_view rules,
+                    const engine::RulesSyntaxError& error) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < error.offset && i < rules.size(); ++i) {
+    if ((static_cast<unsigned char>(rules[i]) & 0xC0) != 0x80) ++column;
+  }
+  std::fprintf(stderr, "velmora-cli: %.*s are malformed at column %zu: %s\n",
+               static_cast<int>(what.size()), what.data(), column, error.message.c_str());
+  const bool one_line = std::none_of(rules.begin(), rules.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (one_line && text::first_invalid_utf8(rules) == std::nullopt) {
+    std::fprintf(stderr, "  %.*s\n  %s^\n", static_cast<int>(rules.size()), rules.data(),
+                 std::string(column - 1, ' ').c_str());
+  }
+  return 2;
+}
+
+// The rules --site finds: in the list named by --rules-file or the one installed.
+std::variant<std::string, int> site_rules_text(const cli::Options& options) {
+  const std::optional<std::string> list =
+      options.rules_file ? options.rules_file : cli::installed_rules_list();
+  if (!list) {
+    std::fprintf(stderr,
+                 "velmora-cli: the system does not say where velmora-cli is, so its list of "
+                 "websites' rules cannot be found; give it with --rules-file=FILE\n");
+    return 1;
+  }
+  auto text = cli::read_rules_list(*list);
+  if (auto* error = std::get_if<cli::ReadError>(&text)) {
+    std::fprintf(stderr, "velmora-cli: cannot read the list of websites' rules %s: %s\n",
+                 list->c_str(), error->message.c_str());
+    return 1;
+  }
+  auto rules = cli::site_rules(std::get<std::string>(text), *options.site);
+  if (auto* error = std::get_if<cli::SiteRulesError>(&rules)) {
+    if (error->kind == cli::SiteRulesError::Kind::Malformed) {
+      std::fprintf(stderr, "velmora-cli: the list of websites' rules %s is malformed: %s\n",
+                   list->c_str(), error->message.c_str());
+      return 2;
+    }
+    std::fprintf(stderr,
+                 "velmora-cli: %s, nor for a parent domain, in %s; give the website's rules "
+                 "with --rules=RULES\n",
+                 error->message.c_str(), list->c_str());
+    return 1;
+  }
+  return std::get<std::string>(rules);
+}
+
+// The `unicode` class: ascii-printable, and the window's sets that the options add.
+std::vector<engine::CodePoint> unicode_characters(const engine::GeneratorSettings& settings) {
+  std::vector<engine::CodePoint> out;
+  for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
+    if (set.basic || !(settings.*set.flag)) continue;
+    out.insert(out.end(), set.members.begin(), set.members.end());
+  }
+  return out;
+}
+
+int run_rules(const cli::Options& options) {
+  std::string text;
+  std::string what = "the rules";
+  if (options.site) {
+    auto found = site_rules_text(options);
+    if (const int* status = std::get_if<int>(&found)) return *status;
+    text = std::get<std::string>(found);
+    what = "the rules for " + *options.site;
+  } else {
+    text = *options.rules;
+  }
+  const auto parsed = engine::parse_password_rules(text);
+  if (const auto* error = std::get_if<engine::RulesSyntaxError>(&parsed)) {
+    return malformed_rules(what, text, *error);
+  }
+  const auto length = options.length_given ? std::optional(options.settings.length) : std::nullopt;
+  const auto unicode = unicode_characters(options.settings);
+  const auto prepared =
+      engine::RulesGenerator::prepare(std::get<engine::PasswordRules>(parsed), length, unicode);
+  if (const auto* error = std::get_if<engine::RulesError>(&prepared)) {
+    std::fprintf(stderr, "velmora-cli: %s%s\n", error->message.c_str(),
+                 error->kind == engine::RulesError::Kind::LengthOutside
+                     ? (", not " + std::to_string(options.settings.length)).c_str()
+                     : "");
+    return 1;
+  }
+  const auto& generator = std::get<engine::RulesGenerator>(prepared);
+  if (options.mode == cli::Mode::Readout) {
+    const double entropy = generator.entropy();
+    return write_and_flush(
+        ui::format_readout(entropy, generator.alphabet_size(), engine::rate_strength(entropy)) +
+        "\n");
+  }
+  return write_passwords(options, generator.length(),
+                         [&](engine::SecureRandom& random) { return generator.generate(random); });
+}
+
 int run(int argc, char** argv) {
   auto parsed = cli::parse_options(argc, argv);
   if (auto* error = std::get_if<cli::UsageError>(&parsed)) {
@@ -116,6 +228,10 @@ int run(int argc, char** argv) {
     return 2;
   }
   const auto& options = std::get<cli::Options>(parsed);
+  const bool rules = options.rules || options.site;
+  if (rules && (options.mode == cli::Mode::Passwords || options.mode == cli::Mode::Readout)) {
+    return run_rules(options);
+  }
   switch (options.mode) {
     case cli::Mode::Help:
       return write_and_flush(cli::usage());

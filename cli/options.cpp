@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/set_flags.hpp"
+#include "cli/site_rules.hpp"
+#include "engine/rules_generator.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::cli {
@@ -42,6 +44,7 @@ std::optional<UsageError> set_length(Parsing& p, std::string_view value) {
   if (auto* error = std::get_if<UsageError>(&n)) return *error;
   p.options.settings.length = std::get<std::uint64_t>(n);
   p.length_given = true;
+  p.options.length_given = true;
   return std::nullopt;
 }
 
@@ -58,6 +61,36 @@ std::optional<UsageError> set_custom(Parsing& p, std::string_view value) {
     return UsageError{"invalid UTF-8 in --custom at byte offset " + std::to_string(*at)};
   }
   p.options.settings.custom_chars = std::string(value);
+  if (p.character_option.empty()) p.character_option = "custom";
+  return std::nullopt;
+}
+
+// An option whose text is kept as given.
+auto set_text(std::optional<std::string> Options::*field) {
+  return [field](Parsing& p, std::string_view value) -> std::optional<UsageError> {
+    p.options.*field = std::string(value);
+    return std::nullopt;
+  };
+}
+
+std::optional<UsageError> set_site(Parsing& p, std::string_view value) {
+  if (!is_domain_name(value)) {
+    return UsageError{"invalid domain '" + std::string(value) +
+                      "' for --site: a name such as example.com"};
+  }
+  p.options.site = std::string(value);
+  return std::nullopt;
+}
+
+// Rules choose the characters: only the sets that widen `unicode` go with them.
+std::optional<UsageError> check_rules_options(const Parsing& p) {
+  const Options& o = p.options;
+  if (o.rules && o.site) return UsageError{"--rules and --site cannot be used together"};
+  if (o.rules_file && !o.site) return UsageError{"--rules-file needs --site=DOMAIN"};
+  if ((o.rules || o.site) && !p.character_option.empty()) {
+    return UsageError{"--" + p.character_option + " cannot be used with --" +
+                      (o.rules ? "rules" : "site") + ": the rules choose the characters"};
+  }
   return std::nullopt;
 }
 
@@ -168,16 +201,31 @@ const std::vector<CliOption>& cli_options() {
       out.push_back({flag.name, 0, "", flag.help, 0, false,
                      [&flag](Parsing& p, std::string_view) -> std::optional<UsageError> {
                        switch_set(p.options.settings, flag.set, flag.on());
+                       if (!flag.on() && p.character_option.empty()) p.character_option = flag.name;
                        return std::nullopt;
                      }});
     }
     out.push_back({"include-ambiguous", 0, "", "keep look-alike characters such as O/0 and l/1", 0,
                    false, [](Parsing& p, std::string_view) -> std::optional<UsageError> {
                      p.options.settings.exclude_ambiguous = false;
+                     if (p.character_option.empty()) p.character_option = "include-ambiguous";
                      return std::nullopt;
                    }});
     out.push_back(
         {"custom", 0, "TEXT", "add the characters of TEXT (UTF-8)", 0, false, set_custom});
+    out.push_back({"rules", 0, "RULES",
+                   "passwords that the password rules RULES allow, such as 'minlength: 8; "
+                   "required: digit'; the longest length they allow up to " +
+                       std::to_string(engine::RulesGenerator::DEFAULT_RULES_LENGTH) +
+                       " unless a length is given",
+                   0, false, set_text(&Options::rules)});
+    out.push_back({"site", 0, "DOMAIN",
+                   "passwords that the rules of the website DOMAIN (or its parent domain) in "
+                   "the installed list allow",
+                   0, false, set_site});
+    out.push_back({"rules-file", 0, "FILE",
+                   "the list of websites' rules --site reads (JSON, as the installed one)", 0,
+                   false, set_text(&Options::rules_file)});
     out.push_back({"readout", 0, "", "print the entropy, pool size and strength line instead", 0,
                    false, set_mode(Mode::Readout)});
     out.push_back({"help", 'h', "", "show this help and exit", 0, true, set_mode(Mode::Help)});
@@ -223,6 +271,7 @@ std::variant<Options, UsageError> parse_options(int argc, char** argv) {
     if (p.count_given) return UsageError{"count given twice (--count and COUNT)"};
     if (auto error = set_count(p, positional[1])) return *error;
   }
+  if (auto error = check_rules_options(p)) return *error;
   return p.options;
 }
 
@@ -252,8 +301,13 @@ const std::string& usage() {
         "LENGTH and COUNT may also be given as the first and second argument; '--' ends the\n"
         "options. Long options may be abbreviated where that is unambiguous.\n"
         "\n"
-        "Exit status: 0 on success, 1 if the settings give no password or the output cannot be\n"
-        "written, 2 for a bad command line.\n";
+        "With --rules or --site, every password of the length that the rules allow is equally\n"
+        "likely, and the readout gives its exact entropy. The rules choose the characters;\n"
+        "their 'unicode' class stands for ascii-printable, and the sets --latin1 and --emoji\n"
+        "add.\n"
+        "\n"
+        "Exit status: 0 on success, 1 if the settings or rules give no password or the output\n"
+        "cannot be written, 2 for a bad command line or malformed rules.\n";
     return out;
   }();
   return text;

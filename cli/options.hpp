@@ -18,6 +18,11 @@ struct Options {
   Mode mode = Mode::Passwords;
   engine::GeneratorSettings settings = engine::default_settings();
   std::uint64_t count = 1;
+  bool length_given = false;
+  // Password rules, written out or from the list of websites' rules; they choose the characters.
+  std::optional<std::string> rules;
+  std::optional<std::string> site;
+  std::optional<std::string> rules_file;  // the list --site reads, instead of the installed one
 };
 
 // What is wrong with the command line, worded for it (without the program's name).
@@ -30,6 +35,7 @@ struct Parsing {
   Options options;
   bool length_given = false;  // LENGTH may not follow --length
   bool count_given = false;
+  std::string character_option;  // the first option given that chooses characters, for --rules
 };
 
 // One option of the command line. The table of them drives the parser, --help, the shell

@@ -24,6 +24,8 @@ else()
     install(TARGETS velmora-web-process LIBRARY DESTINATION ${VELMORA_WEB_EXTENSION_FOLDER})
   endif()
   install(TARGETS velmora-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Websites' password rules for velmora-cli --site; their licence is in the copyright file.
+  install(FILES data/password-rules.json DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora)
 
   configure_file(data/app.desktop.in ${generated}/${VELMORA_APP_ID}.desktop @ONLY)
   configure_file(data/app.metainfo.xml.in ${generated}/${VELMORA_APP_ID}.metainfo.xml @ONLY)

@@ -31,6 +31,9 @@ endif()
 install(TARGETS ${programs} RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${VELMORA_ICO}
   DESTINATION .)
+# Websites' password rules for velmora-cli --site, beside it, with their licence.
+install(FILES ${PROJECT_SOURCE_DIR}/data/password-rules.json
+  ${PROJECT_SOURCE_DIR}/data/password-rules.LICENSE.md DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win64)
@@ -43,7 +46,9 @@ if(VELMORA_MAKENSIS)
   set(nsis_defines -DVERSION=${PROJECT_VERSION} -DAPP_ID=${VELMORA_APP_ID}
     "-DPUBLISHER=${CPACK_PACKAGE_VENDOR}" -DOUTFILE=${VELMORA_INSTALLER}
     -DCLI_EXE=$<TARGET_FILE:velmora-cli> -DICON=${VELMORA_ICO}
-    -DREADME=${PROJECT_SOURCE_DIR}/README.md -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE)
+    -DREADME=${PROJECT_SOURCE_DIR}/README.md -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+    -DRULES=${PROJECT_SOURCE_DIR}/data/password-rules.json
+    -DRULES_LICENSE=${PROJECT_SOURCE_DIR}/data/password-rules.LICENSE.md)
   set(nsis_depends velmora-cli velmora_ico)
   if(TARGET velmora)
     list(APPEND nsis_defines -DAPP_EXE=$<TARGET_FILE:velmora>)
@@ -54,6 +59,8 @@ if(VELMORA_MAKENSIS)
     COMMAND ${VELMORA_MAKENSIS} -V2 -WX ${nsis_defines} ${PROJECT_SOURCE_DIR}/data/installer.nsi
     DEPENDS ${PROJECT_SOURCE_DIR}/data/installer.nsi ${nsis_depends} ${VELMORA_ICO}
       ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+      ${PROJECT_SOURCE_DIR}/data/password-rules.json
+      ${PROJECT_SOURCE_DIR}/data/password-rules.LICENSE.md
     COMMENT "Building the installer with makensis")
   add_custom_target(velmora_installer ALL DEPENDS ${VELMORA_INSTALLER})
 endif()

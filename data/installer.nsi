@@ -1,5 +1,6 @@
 ; The Windows installer, built by makensis with the defines of cmake/install_win32.cmake:
-; VERSION APP_ID PUBLISHER OUTFILE CLI_EXE ICON README LICENSE, and APP_EXE where there is one.
+; VERSION APP_ID PUBLISHER OUTFILE CLI_EXE ICON README LICENSE RULES RULES_LICENSE, and APP_EXE
+; where there is one.
 ; Per user by default (no elevation); per machine with /AllUsers. Silent with /S; /D=DIR sets
 ; the folder.
 Target amd64-unicode  ; 64-bit like the programs, and runs where no 32-bit Windows layer is installed
@@ -58,6 +59,8 @@ Section "Velmora"
   File "/oname=velmora.ico" "${ICON}"
   File "/oname=README.md" "${README}"
   File "/oname=LICENSE" "${LICENSE}"
+  File "/oname=password-rules.json" "${RULES}"
+  File "/oname=password-rules.LICENSE.md" "${RULES_LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
 !ifdef APP_EXE
@@ -85,6 +88,8 @@ Section "Uninstall"
   Delete "$INSTDIR\velmora.ico"
   Delete "$INSTDIR\README.md"
   Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\password-rules.json"
+  Delete "$INSTDIR\password-rules.LICENSE.md"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -28,6 +28,7 @@ share/lintian/overrides/velmora
 share/man/man1/velmora-cli.1.gz
 share/man/man1/velmora.1.gz
 share/metainfo/$app_id.metainfo.xml
+share/velmora/password-rules.json
 share/zsh/vendor-completions/_velmora-cli"
 got=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$got" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed files differ: $(diff <(echo "$got") <(LC_ALL=C sort <<<"$expected"))"
@@ -36,6 +37,12 @@ for program in velmora velmora-cli; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 [ "$("$prefix/bin/velmora-cli" --version)" = "velmora-cli $version" ] || fail "installed velmora-cli --version"
+# The list of websites' rules is found beside the installed program, and its licence travels in
+# the copyright file.
+site=$("$prefix/bin/velmora-cli" --site=www.amundi-ee.com -c 3 2>&1)
+grep -cxE '[0-9]{6}' <<<"$site" | grep -qx 3 || fail "installed velmora-cli --site: $site"
+grep -q '^Copyright: 2020 - 2026 Apple Inc\.$' "$prefix/share/doc/velmora/copyright" ||
+  fail "the copyright file lacks the licence of password-rules.json"
 
 # Desktop entry and metadata: clean under the freedesktop validators, no hints or warnings.
 desktop=$prefix/share/applications/$app_id.desktop

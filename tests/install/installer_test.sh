@@ -26,7 +26,7 @@ settle
 key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
 dir='C:\velmora-test'
 host_dir=$WINEPREFIX/drive_c/velmora-test
-files="LICENSE README.md uninstall.exe velmora-cli.exe velmora.ico"
+files="LICENSE README.md password-rules.LICENSE.md password-rules.json uninstall.exe velmora-cli.exe velmora.ico"
 [ "$has_app" != 1 ] || files="$files velmora.exe"
 
 for mode in CurrentUser AllUsers; do
@@ -57,6 +57,8 @@ for mode in CurrentUser AllUsers; do
   [ "$out" = "velmora-cli $version" ] || fail "$mode: installed velmora-cli.exe --version: $out"
   lines=$(w "$dir\\velmora-cli.exe" -l 20 -c 3 2>&1 | tr -d '\r' | grep -cxE '.{20}')
   [ "$lines" = 3 ] || fail "$mode: installed velmora-cli.exe gave $lines passwords"
+  lines=$(w "$dir\\velmora-cli.exe" --site=amundi-ee.com -c 3 2>&1 | tr -d '\r' | grep -cxE '[0-9]{6}')
+  [ "$lines" = 3 ] || fail "$mode: installed velmora-cli.exe --site gave $lines passwords"
 
   w "$dir\\uninstall.exe" "/$mode" /S >"$state/uninstall.log" 2>&1 || fail "$mode: uninstaller: $(cat "$state/uninstall.log")"
   settle

@@ -32,7 +32,8 @@ dpkg-deb -c "$deb" >"$tmp/contents"
 for file in usr/bin/velmora usr/bin/velmora-cli usr/lib/velmora/web-extensions/velmora-web-process.so \
   usr/share/applications/$app_id.desktop \
   usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/512x512/apps/$app_id.png \
-  usr/share/man/man1/velmora-cli.1.gz usr/share/doc/velmora/copyright; do
+  usr/share/man/man1/velmora-cli.1.gz usr/share/doc/velmora/copyright \
+  usr/share/velmora/password-rules.json; do
   grep -q " \./$file$" "$tmp/contents" || fail "package lacks /$file"
 done
 
@@ -41,6 +42,10 @@ dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/bin/velmora-cli" --version)" = "velmora-cli $version" ] || fail "extracted velmora-cli --version"
 lines=$("$root/usr/bin/velmora-cli" -l 20 -c 3 | grep -cxE '.{20}')
 [ "$lines" = 3 ] || fail "extracted velmora-cli -l 20 -c 3 gave $lines passwords"
+lines=$("$root/usr/bin/velmora-cli" --site=amundi-ee.com -c 3 | grep -cxE '[0-9]{6}')
+[ "$lines" = 3 ] || fail "extracted velmora-cli --site=amundi-ee.com -c 3 gave $lines passwords"
+grep -q '^Files: usr/share/velmora/password-rules.json' "$root/usr/share/doc/velmora/copyright" ||
+  fail "the copyright file has no paragraph for password-rules.json"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
   fail "appstreamcli validate"

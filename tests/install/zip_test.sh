@@ -11,7 +11,7 @@ trap 'rm -rf "$tmp"' EXIT
   -D CPACK_OUTPUT_FILE_PREFIX="$tmp/out") >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
 name=velmora-$version-win64
 [ -f "$tmp/out/$name.zip" ] || { echo "FAIL: no $name.zip: $(ls "$tmp/out")"; exit 1; }
-expected="LICENSE README.md velmora-cli.exe velmora.ico"
+expected="LICENSE README.md password-rules.LICENSE.md password-rules.json velmora-cli.exe velmora.ico"
 [ "$has_app" != 1 ] || expected="$expected velmora.exe"
 got=$(unzip -Z1 "$tmp/out/$name.zip" | LC_ALL=C sort | tr '\n' ' ')
 want=$(for f in $expected; do echo "$name/$f"; done | LC_ALL=C sort | tr '\n' ' ')
