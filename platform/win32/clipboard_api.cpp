@@ -23,6 +23,7 @@ class SystemClipboardApi final : public ClipboardApi {
     return ::MultiByteToWideChar(code_page, flags, text, bytes, out, out_units);
   }
   void sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
+  ULONGLONG tick_count() override { return ::GetTickCount64(); }
 
   BOOL impersonate_anonymous_token(HANDLE thread) override {
     return ::ImpersonateAnonymousToken(thread);

@@ -24,6 +24,7 @@ class ClipboardApi {
   virtual int multi_byte_to_wide_char(UINT code_page, DWORD flags, LPCCH text, int bytes,
                                       LPWSTR out, int out_units) = 0;
   virtual void sleep(DWORD milliseconds) = 0;
+  virtual ULONGLONG tick_count() = 0;  // GetTickCount64
 
   virtual BOOL impersonate_anonymous_token(HANDLE thread) = 0;
   virtual BOOL revert_to_self() = 0;

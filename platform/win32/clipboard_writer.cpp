@@ -24,13 +24,26 @@ CopyResult failure(DWORD code) {
   return CopyResult{false, code};
 }
 
+// Clipboard managers, Windows' clipboard history and Remote Desktop's rdpclip open the clipboard
+// after every change and hold it for a few milliseconds; Office holds it longer. Sleep(0)
+// returns at once when nothing else is runnable, so the quick attempts alone span well under a
+// millisecond and lose to any of them. The timed waits that follow outlast a holder of up to
+// 100 ms with room to spare, and stop where the UI thread would stay blocked past about 300 ms:
+// a wait is 20 ms, a little more than the system timer's default tick of 15.6 ms (a shorter one
+// takes a whole tick anyway), and the last one starts before 250 ms have passed, so even a sleep
+// a tick late and a clock a tick behind end the loop by about 300 ms. The bound is read from the
+// clock, not counted in waits: on a busy machine each Sleep may take far longer than asked.
 bool open_with_retry(ClipboardApi& api, DWORD& error) {
+  const ULONGLONG start = api.tick_count();
   for (int attempt = 1;; ++attempt) {
     if (api.open_clipboard(nullptr)) return true;
     error = api.get_last_error();
-    if (attempt == OPEN_ATTEMPTS) return false;
-    // Another process holds the clipboard: give up the time slice, never wait longer.
-    api.sleep(0);
+    if (attempt < QUICK_OPEN_ATTEMPTS) {
+      api.sleep(0);
+      continue;
+    }
+    if (api.tick_count() - start + OPEN_RETRY_WAIT_MS > OPEN_BOUND_MS) return false;
+    api.sleep(OPEN_RETRY_WAIT_MS);
   }
 }
 

@@ -5,9 +5,12 @@
 //               in hex, e.g. "CanIncludeInClipboardHistory 4 00000000"
 //   hold TEXT   opens the clipboard with a window, places TEXT (ASCII) and keeps the clipboard
 //               open until its stdin ends
+//   hold-for MS TEXT   the same, but lets go MS milliseconds after it said so, as a clipboard
+//               manager or Remote Desktop's rdpclip does after each change
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -76,27 +79,47 @@ int list_registered_formats() {
   return complete ? 0 : 3;
 }
 
-int hold_clipboard(std::string_view text) {
+void let_go(HWND window) {
+  ::CloseClipboard();
+  ::DestroyWindow(window);
+}
+
+// Opens the clipboard, places `text` and says "holding"; null when it could not.
+HWND take_clipboard(std::string_view text) {
   // Only an open with a window handle keeps other processes out.
   const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                         ::GetModuleHandleW(nullptr), nullptr);
-  if (window == nullptr || !::OpenClipboard(window)) return 2;
+  if (window == nullptr || !::OpenClipboard(window)) return nullptr;
   ::EmptyClipboard();
   const HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
   auto* wide = static_cast<WCHAR*>(::GlobalLock(block));
   for (std::size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<WCHAR>(text[i]);
   wide[text.size()] = L'\0';
   ::GlobalUnlock(block);
-  if (::SetClipboardData(CF_UNICODETEXT, block) == nullptr) return 3;
-  if (!write_out("holding\n")) return 4;
+  if (::SetClipboardData(CF_UNICODETEXT, block) == nullptr || !write_out("holding\n")) {
+    let_go(window);
+    return nullptr;
+  }
+  return window;
+}
 
+int hold_clipboard(std::string_view text) {
+  const HWND window = take_clipboard(text);
+  if (window == nullptr) return 2;
   char chunk[64];
   DWORD got = 0;
   while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &got, nullptr) &&
          got != 0) {
   }
-  ::CloseClipboard();
-  ::DestroyWindow(window);
+  let_go(window);
+  return 0;
+}
+
+int hold_clipboard_for(DWORD milliseconds, std::string_view text) {
+  const HWND window = take_clipboard(text);
+  if (window == nullptr) return 2;
+  ::Sleep(milliseconds);  // the holder's own pace: what the writer must outlast
+  let_go(window);
   return 0;
 }
 
@@ -107,6 +130,9 @@ int main(int argc, char** argv) {
   if (command == "read" && argc == 2) return read_clipboard();
   if (command == "formats" && argc == 2) return list_registered_formats();
   if (command == "hold" && argc == 3) return hold_clipboard(argv[2]);
-  std::fputs("usage: clipboard_peer read | formats | hold TEXT\n", stderr);
+  if (command == "hold-for" && argc == 4) {
+    return hold_clipboard_for(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+  }
+  std::fputs("usage: clipboard_peer read | formats | hold TEXT | hold-for MS TEXT\n", stderr);
   return 64;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "child_process.hpp"
 #include "clipboard_texts.hpp"
@@ -55,7 +56,7 @@ std::optional<std::map<std::string, std::string>> registered_formats_in_second_p
 class CountingApi final : public ClipboardApi {
  public:
   int opens = 0;
-  int sleeps = 0;
+  std::vector<DWORD> sleeps;  // each one's milliseconds
   int closes = 0;
 
   BOOL open_clipboard(HWND owner) override { return ++opens, real_.open_clipboard(owner); }
@@ -77,7 +78,11 @@ class CountingApi final : public ClipboardApi {
                               int out_units) override {
     return real_.multi_byte_to_wide_char(code_page, flags, text, bytes, out, out_units);
   }
-  void sleep(DWORD milliseconds) override { ++sleeps, real_.sleep(milliseconds); }
+  void sleep(DWORD milliseconds) override {
+    sleeps.push_back(milliseconds);
+    real_.sleep(milliseconds);
+  }
+  ULONGLONG tick_count() override { return real_.tick_count(); }
   BOOL impersonate_anonymous_token(HANDLE thread) override {
     return real_.impersonate_anonymous_token(thread);
   }
@@ -133,7 +138,28 @@ TEST(SystemClipboard, AnotherProcessFindsTheHistoryAndCloudHintsBesideTheText) {
   EXPECT_EQ(text->units, std::u16string(u"Tr0ub4dor&3") + u'\0');
 }
 
-TEST(SystemClipboard, GivesUpAfterElevenAttemptsWhileAnotherProcessHoldsIt) {
+// Clipboard managers, Windows' own history and Remote Desktop's rdpclip open the clipboard
+// after every change and hold it for a moment: a Copy in that moment still succeeds.
+TEST(SystemClipboard, AHolderThatLetsGoWithin100MsDoesNotMakeCopyFail) {
+  for (const int held_ms : {50, 100}) {
+    SCOPED_TRACE(std::to_string(held_ms) + " ms");
+    auto holder =
+        test::ChildProcess::start(PEER, L"hold-for " + std::to_wstring(held_ms) + L" held-briefly");
+    ASSERT_TRUE(holder.has_value());
+    ASSERT_EQ(holder->read_line(), "holding");
+
+    const CopyResult result = platform::copy_to_clipboard("outlasted");
+    EXPECT_TRUE(result.ok) << result.error_code;
+    EXPECT_EQ(holder->wait(TIMEOUT_MS), 0u);
+    const auto seen = read_in_second_process();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->units, std::u16string(result.ok ? u"outlasted" : u"held-briefly") + u'\0');
+  }
+}
+
+// A holder that never lets go: the quick attempts, then timed waits up to the bound, then the
+// system's error; nothing of ours on the clipboard.
+TEST(SystemClipboard, GivesUpAfterTheBoundWhileAnotherProcessKeepsHoldingIt) {
   auto holder = test::ChildProcess::start(PEER, L"hold held-by-the-holder");
   ASSERT_TRUE(holder.has_value());
   ASSERT_EQ(holder->read_line(), "holding");
@@ -142,9 +168,14 @@ TEST(SystemClipboard, GivesUpAfterElevenAttemptsWhileAnotherProcessHoldsIt) {
   const CopyResult result = copy_to_clipboard(api, "new text");
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error_code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(api.opens, 11);
-  EXPECT_EQ(api.sleeps, 10);
   EXPECT_EQ(api.closes, 0);
+  // The quick attempts first, each after a Sleep(0); then waits of their own length.
+  ASSERT_GT(api.sleeps.size(), static_cast<std::size_t>(QUICK_OPEN_ATTEMPTS - 1));
+  EXPECT_EQ(api.opens, static_cast<int>(api.sleeps.size()) + 1);
+  for (std::size_t i = 0; i < api.sleeps.size(); ++i) {
+    const bool quick = i < static_cast<std::size_t>(QUICK_OPEN_ATTEMPTS - 1);
+    EXPECT_EQ(api.sleeps[i], quick ? 0u : OPEN_RETRY_WAIT_MS) << "sleep " << i;
+  }
 
   holder->close_input();
   EXPECT_EQ(holder->wait(TIMEOUT_MS), 0u);

@@ -51,6 +51,10 @@ class ScriptedClipboard final : public ClipboardApi {
 
   std::set<std::string> failing;
   int open_failures = 0;  // OpenClipboard fails this many times first (when not in `failing`)
+  // The clock moves only in Sleep: by what a Sleep(0) takes, and by a timed sleep's own length
+  // plus `late_ms` (a busy machine wakes the thread late).
+  ULONGLONG quick_sleep_ms = 0;
+  ULONGLONG late_ms = 0;
 
   Calls calls;
   std::map<UINT, HGLOBAL> placed;  // the blocks SetClipboardData accepted, by format
@@ -147,6 +151,11 @@ class ScriptedClipboard final : public ClipboardApi {
   }
   void sleep(DWORD milliseconds) override {
     calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
+    now_ += milliseconds == 0 ? quick_sleep_ms : milliseconds + late_ms;
+  }
+  ULONGLONG tick_count() override {
+    calls.push_back("GetTickCount64");
+    return now_;
   }
 
   BOOL impersonate_anonymous_token(HANDLE thread) override {
@@ -192,6 +201,7 @@ class ScriptedClipboard final : public ClipboardApi {
   std::map<std::string, UINT> registered_;
   std::map<HGLOBAL, std::string> names_;
   int allocations_ = 0;
+  ULONGLONG now_ = 1000;
   std::set<HGLOBAL> live_;
   DWORD last_error_ = 0;
 };
@@ -199,9 +209,16 @@ class ScriptedClipboard final : public ClipboardApi {
 // "ab€": 5 UTF-8 bytes, 3 UTF-16 units, an 8-byte block.
 const std::string TEXT = "ab\xE2\x82\xAC";
 
-const Calls OPEN = {"OpenClipboard(null)"};
+// The clock read before the first attempt; an attempt that succeeds, one that fails; a quick
+// retry; a timed retry, after the clock says the next attempt still starts within the bound.
+const Calls START = {"GetTickCount64"};
+const Calls OPENED = {"OpenClipboard(null)"};
+const Calls OPEN = START + OPENED;
 const Calls OPEN_FAILS = {"OpenClipboard(null)", "GetLastError"};
 const Calls RETRY = OPEN_FAILS + Calls{"Sleep(0)"};
+const Calls QUICK_ATTEMPTS_FAIL = START + repeat(RETRY, 10) + OPEN_FAILS;
+const Calls TIMED_RETRY = Calls{"GetTickCount64", "Sleep(20)"} + OPEN_FAILS;
+const Calls GIVE_UP = {"GetTickCount64"};
 const Calls MEASURE = {"MultiByteToWideChar(65001, 0, 5 bytes, measure)"};
 const Calls ALLOC = {"GlobalAlloc(0x42, 8)"};
 const Calls LOCK = {"GlobalLock(block1)"};
@@ -249,19 +266,35 @@ TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
   const std::set<std::string> all_hints(std::begin(HINT_NAMES), std::end(HINT_NAMES));
   const Row rows[] = {
       {"every call succeeds", {}, 0, true, 0, OPEN + WRITE + HINTS + CLOSE, all_hints},
-      {"the clipboard opens at the 11th attempt",
+      {"the clipboard opens at the 11th attempt, the last quick one",
        {},
        10,
        true,
        0,
-       repeat(RETRY, 10) + OPEN + WRITE + HINTS + CLOSE,
+       START + repeat(RETRY, 10) + OPENED + WRITE + HINTS + CLOSE,
        all_hints},
+      {"the clipboard opens after the first timed wait",
+       {},
+       11,
+       true,
+       0,
+       QUICK_ATTEMPTS_FAIL + Calls{"GetTickCount64", "Sleep(20)"} + OPENED + WRITE + HINTS + CLOSE,
+       all_hints},
+      {"the clipboard opens at the last attempt within the bound",
+       {},
+       22,
+       true,
+       0,
+       QUICK_ATTEMPTS_FAIL + repeat(TIMED_RETRY, 11) + Calls{"GetTickCount64", "Sleep(20)"} +
+           OPENED + WRITE + HINTS + CLOSE,
+       all_hints},
+      // 12 waits of 20 ms: the last starts at 220 ms, the one at 240 ms would end past 250 ms.
       {"another process holds the clipboard through all attempts",
        {"OpenClipboard"},
        0,
        false,
        error("OpenClipboard"),
-       repeat(RETRY, 10) + OPEN_FAILS,
+       QUICK_ATTEMPTS_FAIL + repeat(TIMED_RETRY, 12) + GIVE_UP,
        {}},
       {"the conversion of a non-empty text yields 0 units",
        {"MultiByteToWideChar"},
@@ -426,6 +459,35 @@ TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
     }
     EXPECT_EQ(hints, row.hints);
     EXPECT_EQ(api.placed.size(), (row.ok ? 1u : 0u) + row.hints.size());
+  }
+}
+
+// The bound is the clock's, not a count of waits: a machine that wakes the thread late gets fewer
+// attempts, and quick attempts that already took the whole bound get no timed ones.
+TEST(ClipboardWriterSequence, TheTimedAttemptsEndByTheClock) {
+  const struct {
+    const char* situation;
+    ULONGLONG quick_sleep_ms;
+    ULONGLONG late_ms;
+    Calls calls;
+  } rows[] = {
+      // Waits end at 100, 200, 300 ms; the attempt after 300 would start past the bound.
+      {"each timed sleep wakes 80 ms late", 0, 80,
+       QUICK_ATTEMPTS_FAIL + repeat(TIMED_RETRY, 3) + GIVE_UP},
+      {"the quick attempts took 300 ms", 30, 0, QUICK_ATTEMPTS_FAIL + GIVE_UP},
+      {"the quick attempts took 230 ms: one wait is left", 23, 0,
+       QUICK_ATTEMPTS_FAIL + TIMED_RETRY + GIVE_UP},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.situation);
+    ScriptedClipboard api;
+    api.failing = {"OpenClipboard"};
+    api.quick_sleep_ms = row.quick_sleep_ms;
+    api.late_ms = row.late_ms;
+    const CopyResult result = copy_to_clipboard(api, TEXT);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error_code, ScriptedClipboard::ERROR_OF.at("OpenClipboard"));
+    EXPECT_EQ(api.calls, row.calls);
   }
 }
 
