@@ -15,7 +15,6 @@
 #include "host/app_scheme.hpp"
 #include "host/host_core.hpp"
 #include "platform/main_window.hpp"
-#include "platform/win32/announcer.hpp"
 #include "platform/win32/browser_keys.hpp"
 #include "platform/win32/com.hpp"
 #include "platform/win32/dpi_awareness.hpp"
@@ -154,12 +153,8 @@ class Host final : public HostSteps, public WindowListener {
     wipe(wide);
   }
 
-  // Looked up at the first announcement rather than at start-up, which it would only slow.
   void announce(std::string_view text) override {
-    if (!has_window()) return;
-    if (!ui_automation_) ui_automation_ = find_ui_automation_functions();
-    if (ui_automation_->raise_notification_event == nullptr) return;  // before Windows 10 1709
-    if (!win32::announce(window_->handle(), to_utf16(text), *ui_automation_)) {
+    if (has_window() && !window_->announce(to_utf16(text))) {
       log(LogLevel::Warning, "UI Automation refused the status line's notification");
     }
   }
@@ -683,7 +678,6 @@ class Host final : public HostSteps, public WindowListener {
   ComPtr<ICoreWebView2> web_view_;
   std::optional<std::wstring> message_;
   std::vector<std::string> external_;
-  std::optional<UiAutomationFunctions> ui_automation_;  // once looked up
   bool retried_ = false;
   bool minimized_ = false;
   bool runtime_renewed_ = false;

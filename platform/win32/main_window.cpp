@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/default_icon.hpp"
+#include "platform/win32/announcer.hpp"
 #include "platform/win32/system_function.hpp"
 #include "platform/win32/utf16.hpp"
 
@@ -154,6 +155,33 @@ void MainWindow::post_to_listener(WPARAM what) {
   if (window_ != nullptr) ::PostMessageW(window_, POSTED_TO_LISTENER, what, 0);
 }
 
+const UiAutomationFunctions& MainWindow::ui_automation() {
+  if (!ui_automation_) ui_automation_ = find_ui_automation_functions();
+  return *ui_automation_;
+}
+
+WindowProvider* MainWindow::automation_provider() {
+  if (!provider_ && window_ != nullptr && ui_automation().return_raw_element_provider != nullptr) {
+    provider_ = WindowProvider::make(window_, ui_automation().host_provider_from_hwnd);
+  }
+  return provider_.get();
+}
+
+void MainWindow::release_automation_provider() {
+  if (!provider_) return;
+  const UiAutomationFunctions& functions = ui_automation();
+  // As its documentation asks when the window is destroyed: every element given out for it.
+  functions.return_raw_element_provider(window_, 0, 0, nullptr);
+  if (functions.disconnect_provider != nullptr) functions.disconnect_provider(provider_.get());
+  provider_->detach();
+  provider_.reset();
+}
+
+bool MainWindow::announce(std::wstring_view text) {
+  if (window_ == nullptr || ui_automation().raise_notification_event == nullptr) return true;
+  return win32::announce(automation_provider(), text, ui_automation());
+}
+
 bool set_dark_frame(HWND window, bool dark, SetWindowAttribute set_attribute) {
   if (set_attribute == nullptr || window == nullptr) return false;
   const BOOL value = dark ? TRUE : FALSE;
@@ -205,9 +233,9 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
       break;
     }
     case WM_DESTROY:
-      if (auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-          self != nullptr && self->listener_ != nullptr) {
-        self->listener_->on_destroying();
+      if (auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+        self->release_automation_provider();
+        if (self->listener_ != nullptr) self->listener_->on_destroying();
       }
       // The only window: closing it ends the loop and the process with status 0.
       ::PostQuitMessage(0);
@@ -269,6 +297,15 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
     case WM_TIMER:
       if (listener != nullptr) listener->on_timer(wparam);
       return 0;
+    case WM_GETOBJECT:
+      // UI Automation asks for the window's element; anything else (MSAA) is the system's.
+      if (self != nullptr && static_cast<LONG>(lparam) == UIA_ROOT_OBJECT_ID) {
+        if (WindowProvider* provider = self->automation_provider()) {
+          return self->ui_automation().return_raw_element_provider(window, wparam, lparam,
+                                                                   provider);
+        }
+      }
+      break;
     default:
       break;
   }

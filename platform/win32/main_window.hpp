@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "host/launch_config.hpp"
+#include "platform/win32/window_provider.hpp"
 
 namespace velmora::platform::win32 {
 
@@ -83,14 +86,27 @@ class MainWindow {
   // Hands `what` to the listener from the message loop, outside whatever runs now.
   void post_to_listener(WPARAM what);
 
+  // Has screen readers speak `text` for the window, through its own UI Automation element (the
+  // one WM_GETOBJECT answers). False only when the system refused; a system without the
+  // notification (before Windows 10 1709) is not asked.
+  bool announce(std::wstring_view text);
+
  private:
   MainWindow() = default;
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void apply_theme();
+  // Looked up when first needed rather than at start-up, which they would only slow.
+  const UiAutomationFunctions& ui_automation();
+  // The window's element, made when first asked for; null without UI Automation.
+  WindowProvider* automation_provider();
+  // The window is going: UI Automation lets go of the element, which answers no more.
+  void release_automation_provider();
 
   HWND window_ = nullptr;
   HICON icon_ = nullptr;
   WindowListener* listener_ = nullptr;
+  std::optional<UiAutomationFunctions> ui_automation_;
+  ComPtr<WindowProvider> provider_;
 };
 
 // Runs the calling thread's message loop until the main window has been closed; returns the

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1163,10 +1164,13 @@ std::wstring overrides_with_native_ui_automation() {
 }
 
 // After each button the status line goes to UI Automation once, as an action completed whose
-// newest notification replaces the older ones, for the main window; also when it reads as
-// before, and for the failures. A Copy without a password says nothing. The DLL comes from
-// System32, not from beside the program.
-TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceThroughTheSystemsUiAutomation) {
+// newest notification replaces the older ones; also when it reads as before, and for the
+// failures. A Copy without a password says nothing. It is raised on the window's own element:
+// server-side with COM threading (34), a window (50032) named by its title, hosted by the
+// system's provider for the main window, and the one WM_GETOBJECT answers. Every reference comes
+// back: the host providers at once, and once the window goes, all the stand-in held and the
+// window's own. The DLL comes from System32, not from beside the program.
+TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceOnTheWindowsOwnElement) {
   const SystemUiAutomation stand_in;
   const ScopedVariable native(L"WINEDLLOVERRIDES", overrides_with_native_ui_automation());
   const fs::path folder = scratch("announce");
@@ -1201,6 +1205,8 @@ TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceThroughTheSystemsUiAutomation) 
   };
   const std::string expected_from =
       json(narrow_path(SystemUiAutomation::system_folder() / "uiautomationcore.dll")).dump();
+  const std::string handle = std::to_string(reinterpret_cast<UINT_PTR>(window));
+  int announced = 0;
   for (const auto& step : steps) {
     const std::size_t from = app.mark();
     for (const std::size_t slot : step.clicks) app.post({{"kind", "click"}, {"slot", slot}});
@@ -1211,13 +1217,13 @@ TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceThroughTheSystemsUiAutomation) 
     }
     std::vector<std::string> expected;
     if (!step.announced.empty()) {
-      expected.push_back(
-          "UiaRaiseNotificationEvent window=" + std::to_string(reinterpret_cast<UINT_PTR>(window)) +
-          " kind=2 processing=1 text=" + json(step.announced).dump() +
-          " activity=\"velmora.status\" from=" + expected_from);
+      ++announced;
+      expected.push_back("UiaRaiseNotificationEvent options=34 type=50032 name=\"Velmora\" host=" +
+                         handle + " root=this kind=2 processing=1 text=" +
+                         json(step.announced).dump() + " activity=\"velmora.status\" from=" +
+                         expected_from);
     }
     EXPECT_EQ(raised, expected) << step.what;
-    // Each provider the host asked for is given back.
     const auto since = app.since(from);
     EXPECT_EQ(std::count_if(
                   since.begin(), since.end(),
@@ -1226,6 +1232,21 @@ TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceThroughTheSystemsUiAutomation) 
         << step.what;
   }
   app.close(window);
+  std::vector<std::string> after = app.lines();
+  std::istringstream rest(app.rest());
+  for (std::string line; std::getline(rest, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("fake: ", 0) == 0) after.push_back(line.substr(6));
+  }
+  // The stand-in held one reference for each WM_GETOBJECT; the last left is the window's own,
+  // which it gives up after disconnecting.
+  std::string left;
+  for (int held = announced; held >= 1; --held) left += " " + std::to_string(held);
+  EXPECT_EQ(find_line(after, "UiaReturnRawElementProvider "),
+            "UiaReturnRawElementProvider " + handle + " released, references left:" + left);
+  EXPECT_EQ(find_line(after, "UiaDisconnectProvider "), "UiaDisconnectProvider references=1");
+  EXPECT_LT(position(after, "UiaReturnRawElementProvider "),
+            position(after, "UiaDisconnectProvider "));
 }
 
 }  // namespace
