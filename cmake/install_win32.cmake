@@ -24,6 +24,17 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/generated/velmora-cli.rc TARGE
   velmora-cli PROPERTIES OBJECT_DEPENDS ${VELMORA_ICO})
 add_dependencies(velmora-cli velmora_ico)
 
+# velmora.exe carries the same icon, its version and its application manifest.
+if(TARGET velmora)
+  set(VELMORA_MANIFEST ${PROJECT_BINARY_DIR}/generated/velmora.exe.manifest)
+  configure_file(data/velmora.exe.manifest.in ${VELMORA_MANIFEST} @ONLY)
+  configure_file(data/velmora.rc.in ${PROJECT_BINARY_DIR}/generated/velmora.rc @ONLY)
+  target_sources(velmora PRIVATE ${PROJECT_BINARY_DIR}/generated/velmora.rc)
+  set_source_files_properties(${PROJECT_BINARY_DIR}/generated/velmora.rc TARGET_DIRECTORY
+    velmora PROPERTIES OBJECT_DEPENDS "${VELMORA_ICO};${VELMORA_MANIFEST}")
+  add_dependencies(velmora velmora_ico)
+endif()
+
 set(programs velmora-cli)
 if(TARGET velmora)
   list(PREPEND programs velmora)

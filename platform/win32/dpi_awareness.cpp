@@ -21,10 +21,20 @@ DpiAwarenessFunctions find_dpi_awareness_functions() {
   }
   found.set_process_dpi_aware =
       find_system_function<Functions::SetAware>(L"user32.dll", "SetProcessDPIAware");
+  found.get_thread_dpi_awareness_context =
+      find_system_function<Functions::GetContext>(L"user32.dll", "GetThreadDpiAwarenessContext");
+  found.are_dpi_awareness_contexts_equal =
+      find_system_function<Functions::SameContext>(L"user32.dll", "AreDpiAwarenessContextsEqual");
   return found;
 }
 
 DpiAwareness declare_dpi_awareness(const DpiAwarenessFunctions& functions) {
+  if (functions.get_thread_dpi_awareness_context != nullptr &&
+      functions.are_dpi_awareness_contexts_equal != nullptr &&
+      functions.are_dpi_awareness_contexts_equal(functions.get_thread_dpi_awareness_context(),
+                                                 DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    return DpiAwareness::PerMonitorV2;
+  }
   if (functions.set_process_dpi_awareness_context != nullptr) {
     if (functions.set_process_dpi_awareness_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
       return DpiAwareness::PerMonitorV2;

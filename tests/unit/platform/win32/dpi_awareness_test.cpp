@@ -15,6 +15,7 @@ struct Script {
   bool awareness = false;
   bool aware = false;
   std::vector<std::string> calls;
+  DPI_AWARENESS_CONTEXT in_effect = DPI_AWARENESS_CONTEXT_UNAWARE;
 };
 Script script;
 
@@ -36,6 +37,14 @@ BOOL WINAPI set_aware() {
   return script.aware;
 }
 
+DPI_AWARENESS_CONTEXT WINAPI get_context() {
+  script.calls.push_back("get context");
+  return script.in_effect;
+}
+BOOL WINAPI same_context(DPI_AWARENESS_CONTEXT left, DPI_AWARENESS_CONTEXT right) {
+  return left == right;
+}
+
 TEST(DpiAwareness, UsesTheNewestFunctionThisSystemHas) {
   using Calls = std::vector<std::string>;
   struct Row {
@@ -48,6 +57,8 @@ TEST(DpiAwareness, UsesTheNewestFunctionThisSystemHas) {
   const DpiAwarenessFunctions all{&set_context, &set_awareness, &set_aware};
   const DpiAwarenessFunctions before_context{nullptr, &set_awareness, &set_aware};
   const DpiAwarenessFunctions before_shcore{nullptr, nullptr, &set_aware};
+  const DpiAwarenessFunctions with_context_in_effect{&set_context, &set_awareness, &set_aware,
+                                                     &get_context, &same_context};
   const Row rows[] = {
       {"per-monitor v2 accepted",
        all,
@@ -80,6 +91,17 @@ TEST(DpiAwareness, UsesTheNewestFunctionThisSystemHas) {
        DpiAwareness::System,
        {"aware"}},
       {"none of them", {}, {true, true, true, true, {}}, DpiAwareness::NotDeclared, {}},
+      // The manifest declared it: the system would refuse every call.
+      {"per-monitor v2 already in effect",
+       with_context_in_effect,
+       {false, false, false, false, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2},
+       DpiAwareness::PerMonitorV2,
+       {"get context"}},
+      {"another awareness in effect",
+       with_context_in_effect,
+       {true, true, true, true, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE},
+       DpiAwareness::PerMonitorV2,
+       {"get context", "context v2"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.system);
