@@ -8,7 +8,11 @@ namespace {
 struct Text {
   std::string_view summary;
   std::string_view advice;
+  std::string_view offer_page = {};
 };
+
+constexpr std::string_view RUNTIME_PAGE =
+    "https://developer.microsoft.com/microsoft-edge/webview2/";
 
 Text text_of(HostFailure failure) {
   switch (failure) {
@@ -18,11 +22,13 @@ Text text_of(HostFailure failure) {
       return {"the Microsoft Edge WebView2 Runtime is missing on this computer",
               "Velmora needs it to show its window. Get the Evergreen WebView2 Runtime from "
               "Microsoft at https://developer.microsoft.com/microsoft-edge/webview2/ and start "
-              "Velmora again."};
+              "Velmora again.",
+              RUNTIME_PAGE};
     case HostFailure::RuntimeTooOld:
       return {"the Microsoft Edge WebView2 Runtime on this computer is too old",
               "Update the Evergreen WebView2 Runtime from Microsoft at "
-              "https://developer.microsoft.com/microsoft-edge/webview2/ and start Velmora again."};
+              "https://developer.microsoft.com/microsoft-edge/webview2/ and start Velmora again.",
+              RUNTIME_PAGE};
     case HostFailure::WebViewCouldNotStart:
       return {"the web view could not start", "Start Velmora again."};
     case HostFailure::ProfileInUse:
@@ -42,7 +48,7 @@ Text text_of(HostFailure failure) {
 
 FailureText describe_failure(HostFailure failure, std::string_view detail) {
   const Text text = text_of(failure);
-  FailureText described{std::string(text.summary), text.advice};
+  FailureText described{std::string(text.summary), text.advice, text.offer_page};
   if (!detail.empty()) {
     described.summary += ": ";
     described.summary += detail;

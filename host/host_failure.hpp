@@ -25,6 +25,9 @@ inline constexpr int FAILURE_EXIT_STATUS = 1;
 struct FailureText {
   std::string summary;
   std::string_view advice;
+  // A page the host may offer to open in the default browser (where to get what is missing),
+  // or empty.
+  std::string_view offer_page = {};
 };
 
 FailureText describe_failure(HostFailure failure, std::string_view detail = {});

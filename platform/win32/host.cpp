@@ -184,6 +184,9 @@ class Host final : public HostSteps, public WindowListener {
 
   void tell_user(const FailureText& text) override {
     message_ = to_utf16(failure_message(text));
+    // An address in a message box cannot be clicked: the box offers to open it.
+    offer_page_ = config_.open_external ? std::string(text.offer_page) : std::string();
+    if (!offer_page_.empty()) *message_ += L"\n\nOpen the download page in your web browser?";
     // Told from the message loop, not from inside a runtime callback; without a window there
     // is no loop to wait for.
     if (!has_window()) show_message();
@@ -293,8 +296,12 @@ class Host final : public HostSteps, public WindowListener {
     const HWND window = has_window() ? window_->handle() : nullptr;
     const HWND owner =
         window != nullptr && ::IsWindowVisible(window) && !::IsIconic(window) ? window : nullptr;
-    ::MessageBoxW(owner, message_->c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    const UINT buttons = offer_page_.empty() ? MB_OK : MB_YESNO;
+    const int answer = ::MessageBoxW(owner, message_->c_str(), title.c_str(),
+                                     buttons | MB_ICONERROR | MB_SETFOREGROUND);
     message_.reset();
+    // The window is going and no runtime event handler runs: the shell may take its time.
+    if (answer == IDYES) config_.open_external(std::exchange(offer_page_, {}));
   }
 
   void on_environment_created(HRESULT result, ICoreWebView2Environment* environment) {
@@ -677,6 +684,7 @@ class Host final : public HostSteps, public WindowListener {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> web_view_;
   std::optional<std::wstring> message_;
+  std::string offer_page_;  // offered with the message, when there is one
   std::vector<std::string> external_;
   bool retried_ = false;
   bool minimized_ = false;

@@ -167,7 +167,7 @@ class App {
 
   // The message box the program shows, its text, and the status once the test closed it; and
   // the window that owns the box.
-  std::wstring close_message_box(DWORD* status, HWND* owner = nullptr) {
+  std::wstring close_message_box(DWORD* status, HWND* owner = nullptr, int button = IDOK) {
     HWND box = nullptr;
     // Found once it has its title: the box sets it after it was created.
     EXPECT_TRUE(wait_until([&] {
@@ -178,7 +178,7 @@ class App {
     if (owner != nullptr) *owner = ::GetWindow(box, GW_OWNER);
     wchar_t text[1024] = {};
     ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
-    EXPECT_TRUE(::PostMessageW(box, WM_COMMAND, IDOK, 0));
+    EXPECT_TRUE(::PostMessageW(box, WM_COMMAND, button, 0));
     *status = wait().value_or(999);
     return text;
   }
@@ -460,6 +460,39 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
                         "computer\r\n"),
             std::string::npos)
       << output;
+}
+
+// An address in a message box cannot be clicked: the box asks whether to open the download
+// page, and Yes hands it to the default browser (the harness prints it instead).
+TEST_F(Host, WithoutARuntimeTheBoxOffersToOpenTheDownloadPage) {
+  for (const int button : {IDYES, IDNO}) {
+    SCOPED_TRACE(button == IDYES ? "Yes" : "No");
+    const fs::path folder = scratch("missing-offer");
+    fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
+    App app(folder / "harness.exe");
+    ASSERT_TRUE(app.started());
+    DWORD status = 0;
+    HWND box = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+      box = find_window(app.id(), L"#32770");
+      return box != nullptr && window_text(box) == L"Velmora";
+    }));
+    // Yes and No, and no OK.
+    EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
+    EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
+    EXPECT_EQ(::GetDlgItem(box, IDOK), nullptr);
+    const std::wstring text = app.close_message_box(&status, nullptr, button);
+    EXPECT_NE(text.find(L"WebView2 Runtime is missing"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
+    EXPECT_EQ(status, 1u);
+    const std::string output = app.rest();
+    EXPECT_EQ(output.find("external: ") != std::string::npos, button == IDYES) << output;
+    if (button == IDYES) {
+      EXPECT_NE(output.find("external: https://developer.microsoft.com/microsoft-edge/webview2/\n"),
+                std::string::npos)
+          << output;
+    }
+  }
 }
 
 // The loader's "not found" is a missing runtime; any other failure is one that could not start.
@@ -1218,10 +1251,10 @@ TEST_F(Host, EachButtonsStatusLineIsAnnouncedOnceOnTheWindowsOwnElement) {
     std::vector<std::string> expected;
     if (!step.announced.empty()) {
       ++announced;
-      expected.push_back("UiaRaiseNotificationEvent options=34 type=50032 name=\"Velmora\" host=" +
-                         handle + " root=this kind=2 processing=1 text=" +
-                         json(step.announced).dump() + " activity=\"velmora.status\" from=" +
-                         expected_from);
+      expected.push_back(
+          "UiaRaiseNotificationEvent options=34 type=50032 name=\"Velmora\" host=" + handle +
+          " root=this kind=2 processing=1 text=" + json(step.announced).dump() +
+          " activity=\"velmora.status\" from=" + expected_from);
     }
     EXPECT_EQ(raised, expected) << step.what;
     const auto since = app.since(from);
