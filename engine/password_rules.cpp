@@ -181,11 +181,14 @@ class Parser {
   // A whole number; several of one property keep the tightest.
   bool number(std::optional<std::uint64_t>& out, bool keep_largest) {
     const std::size_t start = pos_;
-    while (!at_end() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
-    if (pos_ == start) return fail_at(start, "expected a whole number");
+    while (!at_end() && !is_space(text_[pos_]) && text_[pos_] != ';') ++pos_;
+    const std::string_view token = text_.substr(start, pos_ - start);
+    if (token.empty() || token.find_first_not_of("0123456789") != std::string_view::npos) {
+      return fail_at(start, "expected a whole number");
+    }
     std::uint64_t n = 0;
-    const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, n);
-    if (ec != std::errc{} || end != text_.data() + pos_) return fail_at(start, "number too large");
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
+    if (ec != std::errc{}) return fail_at(start, "number too large");
     if (!out || (keep_largest ? n > *out : n < *out)) out = n;
     return true;
   }
