@@ -181,5 +181,73 @@ expect_readout "Entropy: 112.0 bits • Pool: 2 • Excellent" --length 112 --cu
 expect_readout "Entropy: 3386.7 bits • Pool: 98 • Excellent" --length 512 --emoji \
   --no-digits --no-lowercase --no-uppercase --no-symbols
 
+# Password rules: what they allow and nothing else, the exact entropy, and each way they fail.
+# rules_error STATUS MESSAGE ARGS...: the status, the exact stderr and nothing on stdout.
+rules_error() {
+  local status=$1 message=$2
+  shift 2
+  run "$status" "$@" && expect_stderr "$*" "$message"
+}
+rules_error 2 "velmora-cli: the rules are malformed at column 25: unknown character class 'digits'
+  minlength: 8; required: digits
+                          ^" --rules='minlength: 8; required: digits'
+rules_error 2 "velmora-cli: the rules are malformed at column 1: unknown property 'minlen'
+  minlen: 8
+  ^" --rules='minlen: 8'
+rules_error 2 "velmora-cli: the rules are malformed at column 12: expected a whole number
+  maxlength: 1x
+             ^" --rules='maxlength: 1x' --count 0
+rules_error 2 "velmora-cli: the rules are malformed at column 10: unclosed '[' (no ']' follows)
+  allowed: [ab
+           ^" --rules='allowed: [ab' --readout
+rules_error 1 "velmora-cli: minlength: 10 is above maxlength: 8" --rules='minlength: 10; maxlength: 8'
+rules_error 1 "velmora-cli: the 3 required properties need 3 characters, more than maxlength: 2" \
+  --rules='maxlength: 2; required: digit; required: digit; required: upper'
+rules_error 1 "velmora-cli: max-consecutive: 1 leaves no password of 32 characters from 1 characters" \
+  --rules='allowed: [a]; max-consecutive: 1'
+rules_error 1 "velmora-cli: the rules allow no character" --rules='allowed: []' --readout
+rules_error 1 "velmora-cli: the rules allow a length from 8 to 16, not 20" --rules='minlength: 8; maxlength: 16' -l 20
+usage_error "--rules and --site cannot be used together" --rules=x --site=example.com
+usage_error "--rules-file needs --site=DOMAIN" --rules-file=x
+usage_error "--no-digits cannot be used with --rules: the rules choose the characters" --rules='' --no-digits
+usage_error "--custom cannot be used with --site: the rules choose the characters" --site=example.com --custom=x
+usage_error "invalid domain 'a..b' for --site: a name such as example.com" --site=a..b
+
+if run 0 --rules='minlength: 12; maxlength: 12; required: digit; required: digit; allowed: [ab]' -c 200; then
+  [ "$(grep -cxE '[ab0-9]{12}' "$tmp/out")" -eq 200 ] || fail "rules [ab] digits: other characters"
+  [ "$(grep -cxE '[ab]*[0-9][ab]*' "$tmp/out")" -eq 0 ] || fail "rules: a password with one digit"
+fi
+passwords 3 32 --rules='required: upper' -c 3
+passwords 3 6 --rules='minlength: 6; maxlength: 6; allowed: digit; max-consecutive: 3' -c 3
+if run 0 --rules='allowed: [ab]; max-consecutive: 1' -l 10 -c 20; then
+  [ "$(grep -cxE 'ababababab|bababababa' "$tmp/out")" -eq 20 ] || fail "max-consecutive 1: $(head -n 3 "$tmp/out")"
+fi
+expect_readout "Entropy: 99.7 bits • Pool: 10 • Strong" --rules='allowed: digit; minlength: 30; maxlength: 30'
+expect_readout "Entropy: 51.4 bits • Pool: 95 • Fair" -l 8 \
+  --rules='required: lower; required: upper; required: digit; required: special'
+expect_readout "Entropy: 30.2 bits • Pool: 189 • Weak" --rules='allowed: unicode' --latin1 4
+
+# --site: from the list beside the program, or one named with --rules-file.
+passwords 2 6 --site=www.amundi-ee.com -c 2
+grep -cxE '[0-9]{6}' "$tmp/out" | grep -qx 2 || fail "--site amundi-ee.com: $(cat "$tmp/out")"
+cat >"$tmp/list.json" <<'JSON'
+{"example.com": {"password-rules": "minlength: 5; maxlength: 5; allowed: [xy]"},
+ "bad.example": {"password-rules": "required: nothing"}}
+JSON
+passwords 1 5 --rules-file="$tmp/list.json" --site=Login.EXAMPLE.com.
+grep -qxE '[xy]{5}' "$tmp/out" || fail "--rules-file: $(cat "$tmp/out")"
+rules_error 2 "velmora-cli: the rules for bad.example are malformed at column 11: unknown character class 'nothing'
+  required: nothing
+            ^" --rules-file="$tmp/list.json" --site=bad.example
+rules_error 1 "velmora-cli: no rules for example.org, nor for a parent domain, in $tmp/list.json; give the website's rules with --rules=RULES" \
+  --rules-file="$tmp/list.json" --site=example.org
+echo '["example.com"]' >"$tmp/array.json"
+rules_error 2 "velmora-cli: the list of websites' rules $tmp/array.json is malformed: not a JSON object of domains" \
+  --rules-file="$tmp/array.json" --site=example.com
+if [ "$windows" = 0 ]; then
+  rules_error 1 "velmora-cli: cannot read the list of websites' rules $tmp/none.json: No such file or directory" \
+    --rules-file="$tmp/none.json" --site=example.com
+fi
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
