@@ -1,5 +1,6 @@
 #include "host/host_core.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -73,7 +74,7 @@ void HostCore::on_page_message(std::string_view text) {
         steps_.disarm(Bound::Creation);
         steps_.disarm(Bound::Ready);
         const auto taken =
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - *last_loss_);
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - recovery_started_);
         steps_.log(LogLevel::Info, "the page is back, " + std::to_string(taken.count()) +
                                        " ms after its web process was lost");
       }
@@ -127,6 +128,10 @@ void HostCore::on_bound_passed(Bound bound) {
     steps_.log(LogLevel::Warning, "the web view's process has not answered for " +
                                       seconds(bounds_.unresponsive) + "; it is ended");
     steps_.end_web_process();
+  } else if (bound == Bound::SessionEnd && lost_at_session_end_ && session_ending_) {
+    steps_.log(LogLevel::Info, "the session did not end in " + seconds(bounds_.session_end) +
+                                   " after the web view's process went; the window goes with it");
+    end(HostState::Closed);
   } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
     show_window("the page reported no painted frame in " + seconds(bounds_.painted), false);
   } else if (bound == Bound::Painted && state_ == HostState::Shown && covered_ && !painted_) {
@@ -151,12 +156,29 @@ void HostCore::on_web_process_gone(std::string_view detail, Recovery recovery) {
     fail(HostFailure::WebViewCouldNotStart, detail.empty() ? "its process stopped" : detail);
     return;
   }
+  if (session_ending_ && state_ == HostState::Shown && !recovering_) {
+    // Gone with the session, most likely: nothing to tell. A cancelled end brings it back.
+    if (!lost_at_session_end_) {
+      steps_.log(LogLevel::Info,
+                 "the session is ending: " +
+                     describe_failure(HostFailure::WebProcessStopped, detail).summary);
+      steps_.arm(Bound::SessionEnd, bounds_.session_end);
+    }
+    // A browser process gone takes more to bring back than a renderer: the most it needs.
+    lost_at_session_end_ = std::max(lost_at_session_end_.value_or(recovery), recovery);
+    return;
+  }
   if (session_ending_ || state_ != HostState::Shown || recovering_ ||
       (last_loss_ && now - *last_loss_ < LOSS_INTERVAL)) {
     fail(HostFailure::WebProcessStopped, detail);
     return;
   }
   last_loss_ = now;
+  bring_back(detail, recovery);
+}
+
+void HostCore::bring_back(std::string_view detail, Recovery recovery) {
+  recovery_started_ = clock_();
   recovering_ = true;
   unresponsive_ = false;
   steps_.disarm(Bound::Unresponsive);
@@ -192,6 +214,11 @@ void HostCore::on_closed() {
 
 void HostCore::on_session_ending(bool ending) {
   session_ending_ = ending;
+  if (ending || !lost_at_session_end_ || ended()) return;
+  // The processes the session's end took are no fault of the page's: no loss counted.
+  const Recovery recovery = *std::exchange(lost_at_session_end_, std::nullopt);
+  steps_.disarm(Bound::SessionEnd);
+  bring_back("it went with a session end that was cancelled", recovery);
 }
 
 void HostCore::fail(HostFailure failure, std::string_view detail) {
@@ -236,6 +263,7 @@ void HostCore::end(HostState final_state) {
   steps_.disarm(Bound::Ready);
   steps_.disarm(Bound::Painted);
   steps_.disarm(Bound::Unresponsive);
+  if (lost_at_session_end_) steps_.disarm(Bound::SessionEnd);
   steps_.quit();
 }
 

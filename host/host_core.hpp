@@ -25,6 +25,8 @@ enum class Bound {
                  // created: passed, the user is told and the process ends
   Unresponsive,  // while the shown page's web process does not answer: passed, that process is
                  // ended and the page loaded again
+  SessionEnd,    // from the shown page's web process lost while the session ends to that end or
+                 // its cancel: passed, the program ends quietly with status 0
 };
 
 // How a host brings the page back once its web process is gone.
@@ -118,7 +120,8 @@ class HostCore {
   // The user closed the window, in whatever state it was.
   void on_closed();
   // The user's session is ending (logoff, shutdown), or no longer: its end takes the web view's
-  // processes first, and a failure then is no news to the user.
+  // processes first, and a failure then is no news to the user. A shown page whose process goes
+  // meanwhile waits for the end, quietly; if the end is cancelled, the page is brought back.
   void on_session_ending(bool ending);
   // Anything else that ends the start or the window.
   void fail(HostFailure failure, std::string_view detail = {});
@@ -134,6 +137,7 @@ class HostCore {
 
  private:
   void show_window(std::string_view why, bool covered);
+  void bring_back(std::string_view detail, Recovery recovery);
   void end(HostState final_state);
 
   // The workers run from before the window until the host ends.
@@ -151,8 +155,11 @@ class HostCore {
   // The page is being brought back after its web process went.
   bool recovering_ = false;
   bool unresponsive_ = false;
+  // The shown page's process went while the session ends: how to bring it back on a cancel.
+  std::optional<Recovery> lost_at_session_end_;
   Clock clock_;
   std::optional<std::chrono::steady_clock::time_point> last_loss_;
+  std::chrono::steady_clock::time_point recovery_started_{};
 };
 
 }  // namespace velmora::host

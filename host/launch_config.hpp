@@ -41,6 +41,10 @@ struct StartBounds {
   // answers within milliseconds, and the engines report a process only after seconds without
   // an answer; this much more and it is stuck, not busy, and the user has waited long enough.
   std::chrono::milliseconds unresponsive{10000};
+  // From the web view's processes lost while the session ends (they go first) to that end or
+  // its cancel: Windows ends the session seconds after the last program has answered, or shows
+  // the user which ones hold it up; this long, and the session is taken to be gone.
+  std::chrono::milliseconds session_end{30000};
 };
 
 struct LaunchConfig {

@@ -18,6 +18,7 @@
 #include "host/app_scheme.hpp"
 #include "host/default_icon.hpp"
 #include "host/host_core.hpp"
+#include "platform/gtk/focus_ring.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
 #include "platform/gtk/web_environment.hpp"
@@ -114,8 +115,9 @@ class Host final : public HostSteps {
   guint picture_bound_ = 0;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
-  std::array<Timer, 4> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
-                               Timer{this, Bound::Creation}, Timer{this, Bound::Unresponsive}};
+  std::array<Timer, 5> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
+                               Timer{this, Bound::Creation}, Timer{this, Bound::Unresponsive},
+                               Timer{this, Bound::SessionEnd}};
   bool ending_web_process_ = false;  // terminated by us because it stopped answering
   bool loop_running_ = false;
   std::future<std::vector<std::uint8_t>> icon_pixels_;
@@ -209,6 +211,7 @@ bool Host::create_window() {
     gtk_container_add(GTK_CONTAINER(window_), overlay_);
     gtk_widget_show_all(overlay_);
   }
+  gtk::keep_focus_in_page(window, view_);
   return true;
 }
 

@@ -26,6 +26,8 @@ const char* bound_name(Bound bound) {
       return "creation";
     case Bound::Unresponsive:
       return "unresponsive";
+    case Bound::SessionEnd:
+      return "session end";
   }
   return "?";
 }
@@ -146,13 +148,14 @@ enum class Event {
   MountFailed,
   Navigating,
   CreationBound,
+  SessionEndBound,
 };
 
 const char* event_name(Event event) {
-  constexpr const char* NAMES[] = {"Ready",        "Patch",      "MountRan",     "Picture",
-                                   "Painted",      "ReadyBound", "PaintedBound", "Close",
-                                   "ProcessGone",  "LoadFailed", "MountFailed",  "Navigating",
-                                   "CreationBound"};
+  constexpr const char* NAMES[] = {"Ready",         "Patch",          "MountRan",     "Picture",
+                                   "Painted",       "ReadyBound",     "PaintedBound", "Close",
+                                   "ProcessGone",   "LoadFailed",     "MountFailed",  "Navigating",
+                                   "CreationBound", "SessionEndBound"};
   return NAMES[static_cast<int>(event)];
 }
 
@@ -184,6 +187,8 @@ void apply(HostCore& core, Event event) {
       return core.on_navigating();
     case Event::CreationBound:
       return core.on_bound_passed(Bound::Creation);
+    case Event::SessionEndBound:
+      return core.on_bound_passed(Bound::SessionEnd);
   }
 }
 
@@ -361,10 +366,9 @@ TEST(HostCore, AStartCreatesTheWebViewAndThenWaitsForThePageEachWithItsOwnBound)
 
 // From the session's end on, the web view's processes die first; the program goes quietly.
 TEST(HostCore, AFailureWhileTheSessionEndsClosesWithoutAWordAndStatusZero) {
-  for (const Stand stand : {Stand::Loading, Stand::Shown}) {
-    SCOPED_TRACE(stand_name(stand));
+  {
     Fixture f(true);
-    reach(f, stand);
+    reach(f, Stand::Loading);
     f.core.on_session_ending(true);
     f.core.on_web_process_gone("exited");
     EXPECT_EQ(f.steps.take(), ENDS);
@@ -372,6 +376,49 @@ TEST(HostCore, AFailureWhileTheSessionEndsClosesWithoutAWordAndStatusZero) {
     EXPECT_EQ(f.core.state(), HostState::Closed);
     EXPECT_EQ(f.core.exit_status(), 0);
     EXPECT_EQ(f.steps.logged.size(), 1u);
+  }
+  // A shown page that loses its process waits, without a word, for the session to end: the
+  // window closed by the end, or the bound passed; anything else failing meanwhile (a new
+  // browser process refused) ends it at once.
+  std::vector<std::string> ends_waiting = ENDS;
+  ends_waiting.insert(ends_waiting.end() - 1, "disarm session end");
+  for (const Event end : {Event::Close, Event::SessionEndBound, Event::MountFailed}) {
+    SCOPED_TRACE(event_name(end));
+    Fixture f(true);
+    reach(f, Stand::Shown);
+    f.core.on_session_ending(true);
+    f.core.on_web_process_gone("exited", Recovery::NewRuntime);
+    f.core.on_web_process_gone("exited", Recovery::Reload);
+    EXPECT_EQ(f.steps.take(), std::vector<std::string>{"arm session end 30000"});
+    EXPECT_EQ(f.core.state(), HostState::Shown);
+    apply(f.core, end);
+    EXPECT_EQ(f.steps.take(), ends_waiting);
+    EXPECT_TRUE(f.steps.told.empty());
+    EXPECT_EQ(f.core.state(), HostState::Closed);
+    EXPECT_EQ(f.core.exit_status(), 0);
+  }
+  // Cancelled after the processes went: the page comes back with the state, the way the
+  // worst loss needs, and the loss counts for nothing: a crash a moment later is brought back.
+  {
+    Fixture f(true);
+    reach(f, Stand::Shown);
+    f.core.on_session_ending(true);
+    f.core.on_web_process_gone("exited", Recovery::Reload);
+    f.core.on_web_process_gone("exited", Recovery::NewRuntime);
+    f.steps.take();
+    f.core.on_session_ending(false);
+    EXPECT_EQ(f.steps.take(),
+              (std::vector<std::string>{"disarm session end", "disarm unresponsive",
+                                        "arm creation 9000", "recover new runtime"}));
+    EXPECT_EQ(f.session.pages_lost, 1);
+    f.core.on_navigating();
+    f.core.on_page_message("ready");
+    f.now += 5s;
+    f.core.on_web_process_gone("crashed");
+    EXPECT_EQ(f.steps.take().back(), "recover reload");
+    EXPECT_TRUE(f.steps.told.empty());
+    f.core.on_bound_passed(Bound::SessionEnd);  // disarmed; a late one changes nothing
+    EXPECT_EQ(f.core.state(), HostState::Shown);
   }
   // A logoff that another program cancelled: the window goes on as before.
   Fixture f(true);
