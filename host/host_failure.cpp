@@ -32,8 +32,24 @@ Text text_of(HostFailure failure) {
     case HostFailure::WebViewCouldNotStart:
       return {"the web view could not start", "Start Velmora again."};
     case HostFailure::ProfileInUse:
-      return {"the web view's profile folder is in use by another program",
-              "Close the other Velmora windows, wait a moment and start Velmora again."};
+      return {
+          "the web view's profile folder is in use by a browser process that runs with other "
+          "options",
+          "Close the other Velmora windows, wait a moment and start Velmora again. If the "
+          "WebView2 Runtime has just been updated and this stays, restart Windows."};
+    case HostFailure::ProfileUnusable:
+      return {"the web view's profile folder is in use or damaged",
+              "Close the other Velmora windows, wait a moment and start Velmora again. If this "
+              "stays, delete that folder: Velmora keeps nothing in it, and the web view makes it "
+              "anew."};
+    case HostFailure::ProfileNotWritable:
+      return {"the web view's profile folder cannot be written",
+              "Give your account the right to write there, or set the environment variable "
+              "WEBVIEW2_USER_DATA_FOLDER to a folder you can write to, and start Velmora again."};
+    case HostFailure::NetworkShare:
+      return {"the web view cannot start from a network share",
+              "Copy velmora.exe to a folder on this computer, keep the profile folder on it too "
+              "(WEBVIEW2_USER_DATA_FOLDER names it), and start Velmora again."};
     case HostFailure::StartDocumentNotLoaded:
       return {"the main view could not be loaded", "Start Velmora again."};
     case HostFailure::MainViewNotRendered:

@@ -12,7 +12,10 @@ enum class HostFailure {
   NoRuntime,               // no web-view runtime to be found
   RuntimeTooOld,           // a runtime without what the program needs
   WebViewCouldNotStart,    // the runtime was found but its web view did not come up
-  ProfileInUse,            // another browser process holds the web view's profile folder
+  ProfileInUse,            // a browser process with other options holds the profile folder
+  ProfileUnusable,         // the profile folder is busy or damaged
+  ProfileNotWritable,      // the profile folder cannot be written
+  NetworkShare,            // the program or its profile folder is on a network share
   StartDocumentNotLoaded,  // the start document failed to load, or never reported ready
   MainViewNotRendered,     // the first render threw in the page
   WebProcessStopped,       // the web view's process went away

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -19,8 +20,10 @@
 #include "platform/win32/com.hpp"
 #include "platform/win32/dpi_awareness.hpp"
 #include "platform/win32/environment_options.hpp"
+#include "platform/win32/executable_path.hpp"
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/main_window.hpp"
+#include "platform/win32/profile_folder.hpp"
 #include "platform/win32/runtime_version.hpp"
 #include "platform/win32/utf16.hpp"
 #include "platform/win32/webview2.hpp"
@@ -41,20 +44,38 @@ using namespace wv2;
 // callback.
 constexpr WPARAM END = 1;
 constexpr WPARAM OPEN_EXTERNALLY = 2;
+constexpr WPARAM RENEW_RUNTIME = 3;
 constexpr UINT_PTR FIRST_TIMER = 1;  // one per bound
 constexpr UINT_PTR RETRY_TIMER = 10;
 constexpr UINT_PTR FOCUS_TIMER = 11;
-// A web view that refuses the focus just after its window appeared may still be settling into
-// it: a few more tries, a moment apart, before the user has to click into the page.
-constexpr UINT FOCUS_RETRY_MS = 100;
+constexpr UINT_PTR SESSION_TIMER = 12;
+constexpr UINT_PTR BROWSER_EXIT_TIMER = 13;
+// A web view made while its window was hidden can answer MoveFocus with success and still not
+// take the keyboard once the window is shown: asked again until its GotFocus comes, a few
+// times a moment apart, before the user has to click into the page.
+constexpr UINT FOCUS_CHECK_MS = 100;
 constexpr int FOCUS_TRIES = 5;
-// Another browser process that holds the profile folder, with other options or while it is
-// still shutting down (an earlier run just closed or killed), makes the web view's creation
-// complete with these.
-constexpr HRESULT PROFILE_IN_USE[] = {HRESULT_FROM_WIN32(ERROR_INVALID_STATE),  // 0x8007139F
-                                      HRESULT_FROM_WIN32(ERROR_BUSY)};          // 0x800700AA
+// A browser process with other options on the profile folder (another Velmora window's, or one
+// of the runtime's version before an update) completes the web view's creation with the first;
+// the second comes with a folder that cannot be written, a program on a network share, a
+// damaged profile, or one still held by a browser process that is going away.
+constexpr HRESULT OTHER_OPTIONS = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);  // 0x8007139F
+constexpr HRESULT PROFILE_BUSY = HRESULT_FROM_WIN32(ERROR_BUSY);            // 0x800700AA
 // Long enough for a browser process that is shutting down to let the folder go.
 constexpr UINT RETRY_AFTER_MS = 1500;
+// Every process starts at shutdown level 0x280 and ties go in no set order; the runtime's
+// processes are told of a logoff at the same level and go at once. Asked first (the lowest
+// level of the range for programs asked first), the host knows of the end before they go.
+constexpr DWORD SHUTDOWN_LEVEL = 0x300;
+// The runtime's answer to a new browser process while the session shuts down.
+constexpr HRESULT SHUTTING_DOWN = HRESULT_FROM_WIN32(624);  // ERROR_DLL_INIT_FAILED_LOGOFF
+// How often a session end that began before the host was asked is checked for a cancel.
+constexpr UINT SESSION_CHECK_MS = 250;
+// The profile folder and the browser process's children are let go only once the browser
+// process's exit is reported; a new one on the folder before that finds it busy. A browser that
+// flushes its profile takes a moment; past this bound the host goes on and the busy-folder
+// retry takes over.
+constexpr UINT BROWSER_EXIT_WAIT_MS = 5000;
 // Variables of the user's environment that would open the page to a debugger, and read the
 // password, although developer tools are off; the runtime reads them when it starts.
 constexpr const wchar_t* DEBUGGING_VARIABLES[] = {L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
@@ -70,9 +91,38 @@ void wipe(std::wstring& text) {
   text::secure_wipe(text.data(), text.size() * sizeof(wchar_t));
 }
 
-bool profile_in_use(HRESULT result) {
-  return std::find(std::begin(PROFILE_IN_USE), std::end(PROFILE_IN_USE), result) !=
-         std::end(PROFILE_IN_USE);
+std::string hresult_text(HRESULT result) {
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+  return text;
+}
+
+bool session_shutting_down() {
+  return ::GetSystemMetrics(SM_SHUTTINGDOWN) != 0;
+}
+
+// Why the runtime refused the profile folder, as far as can be told, with the folder and code.
+struct ProfileProblem {
+  HostFailure failure;
+  std::string detail;
+  bool lasting;  // another try would meet it again
+};
+
+ProfileProblem profile_problem(HRESULT result) {
+  const std::wstring folder = webview_user_data_folder();
+  const std::string named = to_utf8(folder) + " (error " + hresult_text(result) + ")";
+  if (result == OTHER_OPTIONS) return {HostFailure::ProfileInUse, named, false};
+  if (!folder_writable(folder)) return {HostFailure::ProfileNotWritable, named, true};
+  const std::wstring program = executable_path();
+  if (on_network_share(program)) {
+    return {HostFailure::NetworkShare,
+            "velmora.exe runs from " + to_utf8(program) + " (error " + hresult_text(result) + ")",
+            true};
+  }
+  if (on_network_share(folder)) {
+    return {HostFailure::NetworkShare, "the profile folder is " + named, true};
+  }
+  return {HostFailure::ProfileUnusable, named, false};
 }
 
 std::string too_old_detail(const std::wstring& version) {
@@ -131,9 +181,12 @@ class Host final : public HostSteps, public WindowListener {
           return S_OK;
         });
     const auto options = make_environment_options();
-    if (!check(create_webview_environment(*runtime, webview_user_data_folder(), options.get(),
-                                          on_environment.get()),
-               "creating the web view environment")) {
+    ++environments_;
+    browser_exited_ = false;
+    const HRESULT created = create_webview_environment(*runtime, webview_user_data_folder(),
+                                                       options.get(), on_environment.get());
+    if (!check(created, "creating the web view environment")) {
+      notice_shutdown(created);
       core_.fail(HostFailure::WebViewCouldNotStart);
     }
   }
@@ -228,14 +281,23 @@ class Host final : public HostSteps, public WindowListener {
     if (controller_) controller_->NotifyParentWindowPositionChanged();
   }
   void on_focused() override { focus_page(false); }
-  void on_session_ending(bool ending) override { core_.on_session_ending(ending); }
+  void on_session_ending(bool ending) override {
+    queried_ = ending;
+    if (!ending) {
+      noticed_shutdown_ = false;
+      if (has_window()) ::KillTimer(window_->handle(), SESSION_TIMER);
+    }
+    core_.on_session_ending(ending);
+  }
   // The web view goes with the window, at once; a creation still pending finds the core ended.
   void on_destroying() override {
     release();
     core_.on_closed();
   }
   void on_posted(WPARAM what) override {
-    if (what == OPEN_EXTERNALLY) {
+    if (what == RENEW_RUNTIME) {
+      if (awaiting_browser_exit_ && !core_.ended()) renew_runtime();
+    } else if (what == OPEN_EXTERNALLY) {
       for (const std::string& url : std::exchange(external_, {})) config_.open_external(url);
     } else if (what == END && has_window()) {
       release();
@@ -246,7 +308,27 @@ class Host final : public HostSteps, public WindowListener {
   void on_timer(UINT_PTR id) override {
     if (id == FOCUS_TIMER) {
       ::KillTimer(window_->handle(), id);
-      if (!core_.ended()) focus_page(true);
+      if (!core_.ended() && !focus_arrived_) focus_again();
+      return;
+    }
+    if (id == SESSION_TIMER) {
+      // Cancelled before this program was asked: no WM_ENDSESSION will say so.
+      if (!queried_ && !session_shutting_down()) {
+        ::KillTimer(window_->handle(), id);
+        noticed_shutdown_ = false;
+        log(LogLevel::Info, "the session is no longer shutting down");
+        core_.on_session_ending(false);
+      }
+      return;
+    }
+    if (id == BROWSER_EXIT_TIMER) {
+      ::KillTimer(window_->handle(), id);
+      if (awaiting_browser_exit_ && !core_.ended()) {
+        log(LogLevel::Warning, "the browser process's exit was not reported in " +
+                                   std::to_string(BROWSER_EXIT_WAIT_MS / 1000) +
+                                   " s; its web view is made anew all the same");
+        renew_runtime();
+      }
       return;
     }
     if (id == RETRY_TIMER) {
@@ -271,22 +353,65 @@ class Host final : public HostSteps, public WindowListener {
   static UINT_PTR timer_id(Bound bound) { return FIRST_TIMER + static_cast<UINT_PTR>(bound); }
   bool has_window() const { return window_ != nullptr && window_->handle() != nullptr; }
 
-  // The keyboard goes to the page. Once shown, a refusal is tried again within a bound: a page
-  // that never takes the focus leaves the keyboard with nothing to type into.
-  void focus_page(bool retry_on_failure) {
+  // The keyboard goes to the page. Once shown, the controller's GotFocus is what shows it
+  // arrived (success alone does not): asked again within a bound, since a page that never takes
+  // the focus leaves the keyboard with nothing to type into.
+  void focus_page(bool until_it_arrives) {
     if (!controller_) return;
-    const HRESULT moved = controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-    if (SUCCEEDED(moved)) {
+    focus_arrived_ = false;
+    focus_moved_ = controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    if (!until_it_arrives || !has_window()) return;
+    if (focus_arrived_) {
       focus_tries_ = 0;
       return;
     }
-    if (!retry_on_failure || !has_window()) return;
+    ::SetTimer(window_->handle(), FOCUS_TIMER, FOCUS_CHECK_MS, nullptr);
+  }
+
+  void focus_again() {
     if (++focus_tries_ < FOCUS_TRIES) {
-      ::SetTimer(window_->handle(), FOCUS_TIMER, FOCUS_RETRY_MS, nullptr);
-    } else {
-      log_failure("giving the page the keyboard focus", moved);
-      focus_tries_ = 0;
+      focus_page(true);
+      return;
     }
+    focus_tries_ = 0;
+    if (FAILED(focus_moved_)) {
+      log_failure("giving the page the keyboard focus", focus_moved_);
+    } else {
+      log(LogLevel::Warning,
+          "the page did not take the keyboard focus in " + std::to_string(FOCUS_TRIES) + " tries");
+    }
+  }
+
+  void on_got_focus() {
+    focus_arrived_ = true;
+    focus_tries_ = 0;
+    if (has_window()) ::KillTimer(window_->handle(), FOCUS_TIMER);
+  }
+
+  // A failure while the session shuts down is that end's doing, also before this program was
+  // asked (the runtime's processes may be told first): the core learns of the end as from
+  // WM_QUERYENDSESSION, and a cancel is watched for.
+  void notice_shutdown(HRESULT result) {
+    if (result != SHUTTING_DOWN && !session_shutting_down()) return;
+    if (!noticed_shutdown_) log(LogLevel::Info, "the session is shutting down");
+    noticed_shutdown_ = true;
+    core_.on_session_ending(true);
+    if (has_window()) ::SetTimer(window_->handle(), SESSION_TIMER, SESSION_CHECK_MS, nullptr);
+  }
+  bool session_ending() const { return queried_ || noticed_shutdown_; }
+
+  // The runtime's processes anew, on the same profile folder.
+  void renew_runtime() {
+    awaiting_browser_exit_ = false;
+    if (has_window()) ::KillTimer(window_->handle(), BROWSER_EXIT_TIMER);
+    environment_.reset();
+    create_environment();
+  }
+
+  void on_browser_exited() {
+    browser_exited_ = true;
+    // Not inside the environment's own event: its last reference may go with the renewal.
+    if (awaiting_browser_exit_ && has_window()) window_->post_to_listener(RENEW_RUNTIME);
   }
 
   void show_message() {
@@ -307,6 +432,7 @@ class Host final : public HostSteps, public WindowListener {
   void on_environment_created(HRESULT result, ICoreWebView2Environment* environment) {
     if (core_.ended()) return;
     if (!check(result, "creating the web view environment") || environment == nullptr) {
+      notice_shutdown(result);
       // The loader's answer when it finds no runtime.
       core_.fail(result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
                      ? HostFailure::NoRuntime
@@ -327,7 +453,26 @@ class Host final : public HostSteps, public WindowListener {
       log(LogLevel::Warning, "the runtime did not say which version it is");
     }
     environment_ = ComPtr<ICoreWebView2Environment>::share(environment);
+    watch_browser_exit();
     create_controller();
+  }
+
+  // Reported for this environment's browser process only: one of an environment given up on
+  // must not stand for the next one's.
+  void watch_browser_exit() {
+    const auto five = environment_.query<ICoreWebView2Environment5>();
+    if (!five) return;
+    const auto on_exit =
+        Callback<ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment*,
+                 ICoreWebView2BrowserProcessExitedEventArgs*>::
+            make([alive = alive_, generation = environments_](
+                     ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+              Host* host = *alive;
+              if (host != nullptr && host->environments_ == generation) host->on_browser_exited();
+              return S_OK;
+            });
+    EventRegistrationToken token{};
+    check(five->add_BrowserProcessExited(on_exit.get(), &token), "watching the browser process");
   }
 
   void create_controller() {
@@ -353,10 +498,11 @@ class Host final : public HostSteps, public WindowListener {
       if (controller != nullptr) controller->Close();  // came after the window went
       return;
     }
-    if (profile_in_use(result)) {
+    if (result == OTHER_OPTIONS || result == PROFILE_BUSY) {
       check(result, "creating the web view");
-      if (retried_) {
-        core_.fail(HostFailure::ProfileInUse);
+      const ProfileProblem problem = profile_problem(result);
+      if (retried_ || problem.lasting) {
+        core_.fail(problem.failure, problem.detail);
         return;
       }
       // The environment goes too: the one that found the folder busy may be of the browser
@@ -368,6 +514,7 @@ class Host final : public HostSteps, public WindowListener {
       return;
     }
     if (!check(result, "creating the web view") || controller == nullptr) {
+      notice_shutdown(result);
       core_.fail(HostFailure::WebViewCouldNotStart);
       return;
     }
@@ -454,6 +601,14 @@ class Host final : public HostSteps, public WindowListener {
 
   bool subscribe() {
     EventRegistrationToken token{};
+    // Its arguments are null: no handler<> here.
+    const auto on_focus =
+        Callback<ICoreWebView2FocusChangedEventHandler, ICoreWebView2Controller*, IUnknown*>::make(
+            [alive = alive_](ICoreWebView2Controller*, IUnknown*) {
+              if (*alive != nullptr) (*alive)->on_got_focus();
+              return S_OK;
+            });
+    check(controller_->add_GotFocus(on_focus.get(), &token), "watching the keyboard focus");
     // Some runtime versions ignore the accelerator-key setting.
     check(controller_->add_AcceleratorKeyPressed(
               handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
@@ -597,13 +752,15 @@ class Host final : public HostSteps, public WindowListener {
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs& args) {
     COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
     if (FAILED(args.get_ProcessFailedKind(&kind))) return;
+    notice_shutdown(S_OK);
     switch (kind) {
       case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
         core_.on_web_process_gone("its renderer exited", Recovery::Reload);
         break;
       case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
-        // The web view is closed with it; its processes are started anew, once.
-        if (std::exchange(runtime_renewed_, true)) {
+        // The web view is closed with it; its processes are started anew, once (what the
+        // session's end takes does not count).
+        if (!session_ending() && std::exchange(runtime_renewed_, true)) {
           core_.fail(HostFailure::WebProcessStopped, "its browser process exited");
         } else {
           core_.on_web_process_gone("its browser process exited", Recovery::NewRuntime);
@@ -658,8 +815,15 @@ class Host final : public HostSteps, public WindowListener {
         create_controller();
         return;
       case Recovery::NewRuntime:
-        release();
-        create_environment();
+        close_web_view();
+        // Either order: the exit may have been reported before the failure.
+        if (!environment_ || browser_exited_ || !environment_.query<ICoreWebView2Environment5>()) {
+          renew_runtime();
+          return;
+        }
+        log(LogLevel::Info, "waiting for the browser process to exit");
+        awaiting_browser_exit_ = true;
+        ::SetTimer(window_->handle(), BROWSER_EXIT_TIMER, BROWSER_EXIT_WAIT_MS, nullptr);
         return;
     }
   }
@@ -690,8 +854,15 @@ class Host final : public HostSteps, public WindowListener {
   bool minimized_ = false;
   bool runtime_renewed_ = false;
   bool probing_ = false;
-  unsigned web_views_ = 0;  // web views closed so far, so that a late answer knows its own
+  unsigned web_views_ = 0;     // web views closed so far, so that a late answer knows its own
+  unsigned environments_ = 0;  // environments asked for so far, likewise
   int focus_tries_ = 0;
+  bool focus_arrived_ = false;
+  HRESULT focus_moved_ = S_OK;
+  bool queried_ = false;           // WM_QUERYENDSESSION came, and no WM_ENDSESSION since
+  bool noticed_shutdown_ = false;  // SM_SHUTTINGDOWN seen at a failure, and not cleared since
+  bool browser_exited_ = false;    // this environment's browser process reported its exit
+  bool awaiting_browser_exit_ = false;
 };
 
 // COM as a single-threaded apartment with OLE (drag and drop) on this thread, for a scope.
@@ -724,6 +895,10 @@ int run_main_window(const LaunchConfig& config, std::string_view start_document,
   // The core, with the executor's workers, before the window.
   Host host(config, start_document, session);
   declare_dpi_awareness();
+  if (!::SetProcessShutdownParameters(SHUTDOWN_LEVEL, 0)) {
+    win32::log(LogLevel::Warning, "the system did not take the shutdown level: error " +
+                                      std::to_string(::GetLastError()));
+  }
   const OleScope ole;
   if (!ole.ok()) {
     host.core().fail(HostFailure::WindowCouldNotOpen, "COM and OLE could not be initialised");

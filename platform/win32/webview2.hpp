@@ -47,6 +47,8 @@ struct ICoreWebView2MoveFocusRequestedEventHandler;
 struct ICoreWebView2FocusChangedEventHandler;
 struct ICoreWebView2HttpRequestHeaders;
 struct ICoreWebView2NewBrowserVersionAvailableEventHandler;
+struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
+struct ICoreWebView2PointerInfo;
 
 // Declared first so that the rows below can name them.
 struct ICoreWebView2;
@@ -73,6 +75,8 @@ struct ICoreWebView2CustomSchemeRegistration;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2AcceleratorKeyPressedEventArgs;
+struct ICoreWebView2BrowserProcessExitedEventHandler;
+struct ICoreWebView2BrowserProcessExitedEventArgs;
 
 // 32-bit enums ([v1_enum]).
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : INT32 {
@@ -88,6 +92,10 @@ enum COREWEBVIEW2_MOVE_FOCUS_REASON : INT32 {
   COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC = 0,
   COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT = 1,
   COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS = 2,
+};
+enum COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND : INT32 {
+  COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL = 0,
+  COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED = 1,
 };
 enum COREWEBVIEW2_KEY_EVENT_KIND : INT32 {
   COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN = 0,
@@ -164,6 +172,30 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
 
 #define VELMORA_WV2_CONTROLLER_COMPLETED(X) \
   X(3, Invoke, HRESULT errorCode, ICoreWebView2Controller* result)
+
+// The later environments, each extending the one before, up to the browser process's exit.
+#define VELMORA_WV2_ENVIRONMENT2(X)                                                               \
+  X(8, CreateWebResourceRequest, LPCWSTR uri, LPCWSTR method, IStream* postData, LPCWSTR headers, \
+    ICoreWebView2WebResourceRequest** request)
+
+#define VELMORA_WV2_ENVIRONMENT3(X)                                                \
+  X(9, CreateCoreWebView2CompositionController, HWND parentWindow,                 \
+    ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) \
+  X(10, CreateCoreWebView2PointerInfo, ICoreWebView2PointerInfo** pointerInfo)
+
+#define VELMORA_WV2_ENVIRONMENT4(X) \
+  X(11, GetAutomationProviderForWindow, HWND hwnd, IUnknown** provider)
+
+#define VELMORA_WV2_ENVIRONMENT5(X)                                                            \
+  X(12, add_BrowserProcessExited, ICoreWebView2BrowserProcessExitedEventHandler* eventHandler, \
+    EventRegistrationToken* token)                                                             \
+  X(13, remove_BrowserProcessExited, EventRegistrationToken token)
+
+#define VELMORA_WV2_BROWSER_EXITED_HANDLER(X) \
+  X(3, Invoke, ICoreWebView2Environment* sender, ICoreWebView2BrowserProcessExitedEventArgs* args)
+
+#define VELMORA_WV2_BROWSER_EXITED_ARGS(X) \
+  X(3, get_BrowserProcessExitKind, COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* value)
 
 // ---- Environment options and custom schemes (host-implemented, complete) --------------------
 
@@ -413,6 +445,9 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
 #define VELMORA_WV2_PROCESS_FAILED_ARGS(X) \
   X(3, get_ProcessFailedKind, COREWEBVIEW2_PROCESS_FAILED_KIND* value)
 
+#define VELMORA_WV2_FOCUS_CHANGED_HANDLER(X) \
+  X(3, Invoke, ICoreWebView2Controller* sender, IUnknown* args)
+
 #define VELMORA_WV2_ACCELERATOR_KEY_HANDLER(X) \
   X(3, Invoke, ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args)
 
@@ -439,6 +474,48 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2Environment, IUnknown, VELMORA_WV2_ENVIRONMENT, 8,
     {0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}})
 VELMORA_WV2_ENVIRONMENT(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2Environment2Vtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2Environment2, ICoreWebView2Environment, VELMORA_WV2_ENVIRONMENT2, 9,
+    {0x41f3632b, 0x5ef4, 0x404f, {0xad, 0x82, 0x2d, 0x60, 0x6c, 0x5a, 0x9a, 0x21}})
+VELMORA_WV2_ENVIRONMENT2(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2Environment3Vtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2Environment3, ICoreWebView2Environment2, VELMORA_WV2_ENVIRONMENT3, 11,
+    {0x80a22ae3, 0xbe7c, 0x4ce2, {0xaf, 0xe1, 0x5a, 0x50, 0x05, 0x6c, 0xde, 0xeb}})
+VELMORA_WV2_ENVIRONMENT3(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2Environment4Vtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2Environment4, ICoreWebView2Environment3, VELMORA_WV2_ENVIRONMENT4, 12,
+    {0x20944379, 0x6dcf, 0x41d6, {0xa0, 0xa0, 0xab, 0xc0, 0xfc, 0x50, 0xde, 0x0d}})
+VELMORA_WV2_ENVIRONMENT4(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2Environment5Vtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2Environment5, ICoreWebView2Environment4, VELMORA_WV2_ENVIRONMENT5, 14,
+    {0x319e423d, 0xe0d7, 0x4b8d, {0x92, 0x54, 0xae, 0x94, 0x75, 0xde, 0x9b, 0x17}})
+VELMORA_WV2_ENVIRONMENT5(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2BrowserProcessExitedEventHandlerVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2BrowserProcessExitedEventHandler, IUnknown, VELMORA_WV2_BROWSER_EXITED_HANDLER, 4,
+    {0xfa504257, 0xa216, 0x4911, {0xa8, 0x60, 0xfe, 0x88, 0x25, 0x71, 0x28, 0x61}})
+VELMORA_WV2_BROWSER_EXITED_HANDLER(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2BrowserProcessExitedEventArgsVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2BrowserProcessExitedEventArgs, IUnknown, VELMORA_WV2_BROWSER_EXITED_ARGS, 4,
+    {0x1f00663f, 0xaf8c, 0x4782, {0x9c, 0xdd, 0xdd, 0x01, 0xc5, 0x2e, 0x34, 0xcb}})
+VELMORA_WV2_BROWSER_EXITED_ARGS(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2CreateCoreWebView2ControllerCompletedHandlerVtbl
@@ -647,6 +724,13 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2ProcessFailedEventArgs, IUnknown, VELMORA_WV2_PROCESS_FAILED_ARGS, 4,
     {0x8155a9a4, 0x1474, 0x4a86, {0x8c, 0xae, 0x15, 0x1b, 0x0f, 0xa6, 0xb8, 0xca}})
 VELMORA_WV2_PROCESS_FAILED_ARGS(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2FocusChangedEventHandlerVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2FocusChangedEventHandler, IUnknown, VELMORA_WV2_FOCUS_CHANGED_HANDLER, 4,
+    {0x05ea24bd, 0x6452, 0x4926, {0x90, 0x14, 0x4b, 0x82, 0xb4, 0x98, 0x13, 0x5d}})
+VELMORA_WV2_FOCUS_CHANGED_HANDLER(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2AcceleratorKeyPressedEventHandlerVtbl

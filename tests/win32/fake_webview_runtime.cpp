@@ -9,7 +9,11 @@
 //   newwindow URI              the page asks for a new window
 //   request URI                the page requests URI
 //   settings                   report every setting as the fake holds it
-//   fail KIND                  a runtime process of that kind failed
+//   fail KIND                  a runtime process of that kind failed (0, the browser process:
+//                              its exit is reported too, and the profile folder held until then)
+//   session-ending             the session shuts down: SM_SHUTTINGDOWN is set for the program
+//                              and a new browser process is refused
+//   session-cancelled          it no longer does
 //   dpi DPI L T R B            the window moved to a monitor of DPI, with that suggested rect
 //   ping                       answers "pong" once everything before it has run
 //   release                    completes the creation step that VELMORA_FAKE_WEBVIEW_HOLD holds
@@ -21,20 +25,23 @@
 // VELMORA_FAKE_WEBVIEW_FAIL=environment|controller makes that creation step fail
 // (environment-once: only the first environment, with a failure other than "not found"),
 // VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY=once|always completes the web view's creation with the
-// error of a profile folder another browser process holds, as the runtime does,
+// error of a profile folder another browser process holds, as the runtime does (0x8007139F, or
+// the hexadecimal VELMORA_FAKE_WEBVIEW_BUSY_CODE), VELMORA_FAKE_WEBVIEW_BROWSER_EXIT=first and
+// VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS order a browser process's two events (browser_fails),
 // VELMORA_FAKE_WEBVIEW_VERSION is the runtime's version (130.0.2849.39),
 // VELMORA_FAKE_WEBVIEW_HOLD=environment|controller holds its completion until "release", and
 // VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS completes the environment that much later, as a first
 // start that creates the profile does.
 // VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR=N completes the start document's navigation with web
-// error status N instead of success; VELMORA_FAKE_WEBVIEW_MOVE_FOCUS=refuse-twice refuses the
-// first two MoveFocus calls once the window is visible.
+// error status N instead of success; VELMORA_FAKE_WEBVIEW_MOVE_FOCUS=lost-thrice|lost-always
+// has MoveFocus succeed without the focus (Controller::MoveFocus).
 // VELMORA_FAKE_WEBVIEW_PAINT plays the page's frames after the mount: "always" reports the
 // painted frame at once, "visible" only once the window is visible, as a runtime that renders
 // nothing for a hidden window; unset, the test posts the report itself.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <deque>
 #include <functional>
@@ -43,6 +50,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,6 +122,13 @@ std::function<void()> once_visible;  // what runs once the main window is visibl
 std::function<void()> delayed;       // what runs when the DELAYED timer goes off
 HWND parent = nullptr;
 void run_command(const std::string& line);
+// The session as the program sees it through GetSystemMetrics(SM_SHUTTINGDOWN), and the
+// profile folder as a browser process that has not reported its exit yet holds it.
+bool shutting_down = false;
+bool folder_held = false;
+constexpr UINT_PTR BROWSER_EXIT = 4;
+void browser_exits();
+void browser_fails();
 
 // Completion handlers run later on the main thread, as the runtime's do.
 void later(std::function<void()> task) {
@@ -137,6 +152,11 @@ LRESULT CALLBACK message_procedure(HWND window, UINT message, WPARAM wparam, LPA
   }
   if (message == WM_TIMER && wparam == STILL_HUNG) {
     if (hung) raise_unresponsive();
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == BROWSER_EXIT) {
+    ::KillTimer(window, BROWSER_EXIT);
+    browser_exits();
     return 0;
   }
   if (message == WM_TIMER && wparam == DELAYED) {
@@ -196,8 +216,12 @@ struct ControllerBase : ComObject<ICoreWebView2Controller> {
 struct WebViewBase : ComObject<ICoreWebView2> {
   VELMORA_WV2_WEBVIEW(FAKE_UNEXPECTED)
 };
-struct EnvironmentBase : ComObject<ICoreWebView2Environment> {
+struct EnvironmentBase : ComObject<ICoreWebView2Environment5> {
   VELMORA_WV2_ENVIRONMENT(FAKE_UNEXPECTED)
+  VELMORA_WV2_ENVIRONMENT2(FAKE_UNEXPECTED)
+  VELMORA_WV2_ENVIRONMENT3(FAKE_UNEXPECTED)
+  VELMORA_WV2_ENVIRONMENT4(FAKE_UNEXPECTED)
+  VELMORA_WV2_ENVIRONMENT5(FAKE_UNEXPECTED)
 };
 
 // Every BOOL setting, with the runtime's default.
@@ -454,6 +478,18 @@ class FailedArgs final : public ComObject<ICoreWebView2ProcessFailedEventArgs> {
 template <typename Handler>
 using Handlers = std::vector<ComPtr<Handler>>;
 
+// Raises an event as the runtime does: a handler removed while the event is dispatched (the
+// host closing the web view from inside it) is not called after that, and the list it was in
+// is never changed under the loop.
+template <typename Handler, typename... Args>
+void raise(const Handlers<Handler>& list, const bool& removed, Args... args) {
+  const Handlers<Handler> copy = list;
+  for (const auto& handler : copy) {
+    if (removed) return;
+    handler->Invoke(args...);
+  }
+}
+
 class WebView final : public WebViewBase {
  public:
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
@@ -471,7 +507,7 @@ class WebView final : public WebViewBase {
       report("NavigationCompleted " +
              (status < 0 ? std::string("success") : "error=" + std::to_string(status)));
       auto args = ComPtr<CompletedArgs>::adopt(new CompletedArgs(status));
-      for (const auto& handler : completed_) handler->Invoke(this, args.get());
+      raise(completed_, closed_, this, args.get());
     });
     return S_OK;
   }
@@ -561,35 +597,32 @@ class WebView final : public WebViewBase {
   }
 
   void page_posts(const std::wstring& text) {
-    for (const auto& handler : message_) {
-      handler->Invoke(
-          this,
-          ComPtr<ICoreWebView2WebMessageReceivedEventArgs>::adopt(new MessageArgs(text)).get());
-    }
+    const auto args =
+        ComPtr<ICoreWebView2WebMessageReceivedEventArgs>::adopt(new MessageArgs(text));
+    raise(message_, closed_, this, args.get());
   }
   void page_navigates(const std::wstring& uri) {
     auto args = ComPtr<NavigationArgs>::adopt(new NavigationArgs(uri));
-    for (const auto& handler : navigation_) handler->Invoke(this, args.get());
+    raise(navigation_, closed_, this, args.get());
     report("navigation " + narrow(uri) + " cancel=" + std::to_string(args->cancel_));
   }
   void page_opens_window(const std::wstring& uri) {
     auto args = ComPtr<NewWindowArgs>::adopt(new NewWindowArgs(uri));
-    for (const auto& handler : new_window_) handler->Invoke(this, args.get());
+    raise(new_window_, closed_, this, args.get());
     report("newwindow " + narrow(uri) + " handled=" + std::to_string(args->handled_));
   }
   void page_requests(const std::wstring& uri) {
     auto args = ComPtr<ResourceArgs>::adopt(new ResourceArgs(uri));
-    for (const auto& handler : resource_) handler->Invoke(this, args.get());
+    raise(resource_, closed_, this, args.get());
     report(args->describe());
   }
   void process_fails(int kind) {
-    for (const auto& handler : failed_) {
-      handler->Invoke(
-          this, ComPtr<ICoreWebView2ProcessFailedEventArgs>::adopt(new FailedArgs(kind)).get());
-    }
+    const auto args = ComPtr<ICoreWebView2ProcessFailedEventArgs>::adopt(new FailedArgs(kind));
+    raise(failed_, closed_, this, args.get());
   }
   std::string describe_settings() { return static_cast<Settings*>(settings_.get())->describe(); }
   void drop_handlers() {
+    closed_ = true;
     navigation_.clear();
     completed_.clear();
     new_window_.clear();
@@ -615,6 +648,7 @@ class WebView final : public WebViewBase {
   Handlers<ICoreWebView2WebMessageReceivedEventHandler> message_;
   Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource_;
   Handlers<ICoreWebView2ProcessFailedEventHandler> failed_;
+  bool closed_ = false;
 };
 
 ComPtr<WebView> web_view;
@@ -673,6 +707,8 @@ struct Modifiers {
 
 class Controller final : public ControllerBase {
  public:
+  Controller() : made_hidden_(parent != nullptr && !::IsWindowVisible(parent)) {}
+
   HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
     report("put_IsVisible " + std::to_string(visible) + window_state());
     return S_OK;
@@ -714,20 +750,34 @@ class Controller final : public ControllerBase {
     pressed[VK_RMENU] = down(modifiers.altgr);
     ::SetKeyboardState(pressed);
     auto args = ComPtr<KeyArgs>::adopt(new KeyArgs(key, alt && !ctrl, alt));
-    for (const auto& handler : keys_) handler->Invoke(this, args.get());
+    raise(keys_, closed_, this, args.get());
     ::SetKeyboardState(saved);
     report("key " + std::to_string(key) + " handled=" + std::to_string(args->handled_));
   }
+  HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler,
+                                         EventRegistrationToken* token) override {
+    report("add_GotFocus");
+    focus_.push_back(ComPtr<ICoreWebView2FocusChangedEventHandler>::share(handler));
+    token->value = static_cast<INT64>(focus_.size());
+    return S_OK;
+  }
+  // Succeeds, as the runtime's does, also where the keyboard does not arrive: a web view made
+  // while its window was hidden and shown since is reported to miss the first calls there
+  // (VELMORA_FAKE_WEBVIEW_MOVE_FOCUS=lost-thrice), or every one ("lost-always"). Where it
+  // arrives, GotFocus follows, with null arguments.
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
-    // Counted once the window is visible, where the host's calls matter.
-    static int refused = 0;
-    if (parent != nullptr && ::IsWindowVisible(parent) && refused < 2 &&
-        setting("VELMORA_FAKE_WEBVIEW_MOVE_FOCUS") == "refuse-twice") {
-      ++refused;
-      report("MoveFocus-refused " + std::to_string(static_cast<int>(reason)) + window_state());
-      return E_FAIL;
+    const std::string mode = setting("VELMORA_FAKE_WEBVIEW_MOVE_FOCUS");
+    const bool shown = parent != nullptr && ::IsWindowVisible(parent);
+    if (made_hidden_ && shown && (mode == "lost-always" || (mode == "lost-thrice" && lost_ < 3))) {
+      ++lost_;
+      report("MoveFocus-lost " + std::to_string(static_cast<int>(reason)) + window_state());
+      return S_OK;
     }
     report("MoveFocus " + std::to_string(static_cast<int>(reason)) + window_state());
+    later([keep = ComPtr<Controller>::share(this)] {
+      report("GotFocus");
+      raise(keep->focus_, keep->closed_, keep.get(), static_cast<IUnknown*>(nullptr));
+    });
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override {
@@ -736,6 +786,9 @@ class Controller final : public ControllerBase {
   }
   HRESULT STDMETHODCALLTYPE Close() override {
     report("Close");
+    closed_ = true;
+    keys_.clear();
+    focus_.clear();
     if (web_view) web_view->drop_handlers();
     // Its renderer goes with it, and what it never answered.
     hung = false;
@@ -751,7 +804,11 @@ class Controller final : public ControllerBase {
   }
 
  private:
-  std::vector<ComPtr<ICoreWebView2AcceleratorKeyPressedEventHandler>> keys_;
+  Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys_;
+  Handlers<ICoreWebView2FocusChangedEventHandler> focus_;
+  bool closed_ = false;
+  bool made_hidden_;
+  int lost_ = 0;
 };
 
 ComPtr<Controller> controller;
@@ -785,9 +842,18 @@ class Environment final : public EnvironmentBase {
         keep->Invoke(E_FAIL, nullptr);
         return;
       }
-      if (busy) {
-        report("controller-busy");
-        keep->Invoke(HRESULT_FROM_WIN32(ERROR_INVALID_STATE), nullptr);
+      // A new browser process is refused while the session shuts down.
+      if (shutting_down) {
+        report("controller-refused shutting-down");
+        keep->Invoke(HRESULT_FROM_WIN32(624), nullptr);  // ERROR_DLL_INIT_FAILED_LOGOFF
+        return;
+      }
+      if (busy || folder_held) {
+        const std::string code = setting("VELMORA_FAKE_WEBVIEW_BUSY_CODE");
+        report(std::string("controller-busy") + (folder_held ? " held" : ""));
+        keep->Invoke(code.empty() ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+                                  : static_cast<HRESULT>(std::stoul(code, nullptr, 16)),
+                     nullptr);
         return;
       }
       web_view = ComPtr<WebView>::adopt(new WebView());
@@ -807,7 +873,32 @@ class Environment final : public EnvironmentBase {
     *response = new Response(content, status, reason, headers);
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE
+  add_BrowserProcessExited(ICoreWebView2BrowserProcessExitedEventHandler* handler,
+                           EventRegistrationToken* token) override {
+    report("add_BrowserProcessExited");
+    exited_.push_back(ComPtr<ICoreWebView2BrowserProcessExitedEventHandler>::share(handler));
+    token->value = static_cast<INT64>(exited_.size());
+    return S_OK;
+  }
+  void browser_exited() {
+    const bool never = false;
+    raise(exited_, never, this, static_cast<ICoreWebView2BrowserProcessExitedEventArgs*>(nullptr));
+  }
+
+ private:
+  Handlers<ICoreWebView2BrowserProcessExitedEventHandler> exited_;
 };
+
+ComPtr<Environment> environment;  // the newest
+
+// The browser process has gone: its exit is reported on its environment, and the profile
+// folder is let go with it.
+void browser_exits() {
+  folder_held = false;
+  report("BrowserProcessExited");
+  if (environment) environment->browser_exited();
+}
 
 void report_options(ICoreWebView2EnvironmentOptions* options) {
   if (options == nullptr) {
@@ -857,6 +948,52 @@ void report_options(ICoreWebView2EnvironmentOptions* options) {
   ::CoTaskMemFree(list);
 }
 
+// ---- The session's end as the program sees it ------------------------------------------------
+// Wine never ends a session: the program's own GetSystemMetrics is answered here, its import
+// pointed at this function once the runtime is first asked for, so that SM_SHUTTINGDOWN says
+// what "session-ending" and "session-cancelled" set.
+
+using SystemMetrics = int(WINAPI*)(int);
+SystemMetrics system_metrics = nullptr;
+
+int WINAPI fake_system_metrics(int index) {
+  if (index == SM_SHUTTINGDOWN) return shutting_down ? 1 : 0;
+  return system_metrics(index);
+}
+
+void answer_the_programs_system_metrics() {
+  if (system_metrics != nullptr) return;
+  auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       imports.VirtualAddress != 0 && module->Name != 0; ++module) {
+    if (::lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), "user32.dll") != 0) {
+      continue;
+    }
+    auto* name = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+      const auto* by_name =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
+      if (std::string_view(reinterpret_cast<const char*>(by_name->Name)) != "GetSystemMetrics") {
+        continue;
+      }
+      DWORD was = 0;
+      ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &was);
+      system_metrics = reinterpret_cast<SystemMetrics>(slot->u1.Function);
+      slot->u1.Function = reinterpret_cast<ULONG_PTR>(&fake_system_metrics);
+      ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, was, &was);
+      report("answering the program's GetSystemMetrics");
+      return;
+    }
+  }
+  report("the program imports no GetSystemMetrics");
+}
+
 std::string this_module() {
   HMODULE module = nullptr;
   ::GetModuleHandleExW(
@@ -870,6 +1007,14 @@ std::string this_module() {
 HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2EnvironmentOptions* options,
                ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   start_main_thread_queue();
+  answer_the_programs_system_metrics();
+  DWORD level = 0;
+  DWORD flags = 0;
+  ::GetProcessShutdownParameters(&level, &flags);
+  char shutdown[48] = {};
+  std::snprintf(shutdown, sizeof shutdown, "shutdown-level 0x%lX flags=%lu",
+                static_cast<unsigned long>(level), static_cast<unsigned long>(flags));
+  report(shutdown);
   report("create " + how + " userdata=" + quoted(user_data) + " module=" + this_module());
   report_options(options);
   // What the runtime would read from the process's environment when it starts.
@@ -893,7 +1038,8 @@ HRESULT create(const std::string& how, PCWSTR user_data, ICoreWebView2Environmen
       keep->Invoke(E_FAIL, nullptr);
       return;
     }
-    keep->Invoke(S_OK, ComPtr<ICoreWebView2Environment>::adopt(new Environment()).get());
+    environment = ComPtr<Environment>::adopt(new Environment());
+    keep->Invoke(S_OK, environment.get());
   };
   const std::string delay = setting("VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS");
   if (!delay.empty()) {
@@ -915,6 +1061,12 @@ void run_command(const std::string& line) {
   } else if (verb == "release") {
     report(held ? "released" : "nothing-held");
     if (held) std::exchange(held, nullptr)();
+  } else if (verb == "session-ending") {
+    shutting_down = true;
+    report("shutting-down 1");
+  } else if (verb == "session-cancelled") {
+    shutting_down = false;
+    report("shutting-down 0");
   } else if (!web_view) {
     report("no-web-view " + verb);
   } else if (verb == "message") {
@@ -928,7 +1080,12 @@ void run_command(const std::string& line) {
   } else if (verb == "settings") {
     report(web_view->describe_settings());
   } else if (verb == "fail") {
-    web_view->process_fails(std::stoi(narrow(rest)));
+    const int kind = std::stoi(narrow(rest));
+    if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+      web_view->process_fails(kind);
+    } else {
+      browser_fails();
+    }
   } else if (verb == "hang") {
     hung = true;
     raise_unresponsive();
@@ -961,6 +1118,21 @@ void run_command(const std::string& line) {
   } else {
     report("unknown-command " + verb);
   }
+}
+
+// The browser process dies: ProcessFailed on the web view and BrowserProcessExited on the
+// environment, in the order VELMORA_FAKE_WEBVIEW_BROWSER_EXIT says ("first": the exit first;
+// else the exit VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS, 100 by default, after the failure). Until
+// the exit, the profile folder is held: a new web view on it is refused as busy.
+void browser_fails() {
+  folder_held = true;
+  if (setting("VELMORA_FAKE_WEBVIEW_BROWSER_EXIT") == "first") browser_exits();
+  const auto failed = web_view;  // the host may close it meanwhile
+  failed->process_fails(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+  if (!folder_held) return;
+  const std::string delay = setting("VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS");
+  ::SetTimer(messages, BROWSER_EXIT, delay.empty() ? 100 : static_cast<UINT>(std::stoul(delay)),
+             nullptr);
 }
 
 void raise_unresponsive() {

@@ -118,6 +118,16 @@ class App {
     return {};
   }
 
+  // Reads up to the program's own log line that holds `what`.
+  void expect_logged(std::string_view what) {
+    while (const auto line = process_->read_line(TIMEOUT_MS)) {
+      const bool from_fake = line->rfind("fake: ", 0) == 0;
+      lines_.push_back(from_fake ? line->substr(6) : *line);
+      if (!from_fake && line->find(what) != std::string::npos) return;
+    }
+    ADD_FAILURE() << "no log line with \"" << what << "\" before the output ended or went quiet";
+  }
+
   void send(const std::string& command) { ASSERT_TRUE(try_send(command)); }
   bool try_send(const std::string& command) { return process_->write(command + "\n"); }
   void post(const json& message) { send("message " + message.dump()); }
@@ -249,7 +259,10 @@ class Host : public ::testing::Test {
   ScopedVariable no_busy_{L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", std::nullopt};
   ScopedVariable no_delay_{L"VELMORA_FAKE_WEBVIEW_ENVIRONMENT_DELAY_MS", std::nullopt};
   ScopedVariable no_navigation_error_{L"VELMORA_FAKE_WEBVIEW_NAVIGATION_ERROR", std::nullopt};
-  ScopedVariable no_focus_refusal_{L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", std::nullopt};
+  ScopedVariable no_focus_loss_{L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", std::nullopt};
+  ScopedVariable no_busy_code_{L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", std::nullopt};
+  ScopedVariable no_exit_order_{L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", std::nullopt};
+  ScopedVariable no_exit_delay_{L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS", std::nullopt};
   test::ScreenDpi dpi_{96};
 };
 
@@ -268,6 +281,8 @@ TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted)
             "options target=\"110.0.1587.40\" "
             "arguments=\"--disable-features=CalculateNativeWinOcclusion\"");
   EXPECT_EQ(find_line(lines, "debugging"), "debugging none");
+  // Told of a logoff before the runtime's processes, which stay at the default 0x280.
+  EXPECT_EQ(find_line(lines, "shutdown-level "), "shutdown-level 0x300 flags=0");
   // Crash dumps stay on the machine: they hold what the page showed.
   EXPECT_EQ(find_line(lines, "crash-reporting "), "crash-reporting custom=1");
   EXPECT_EQ(find_line(lines, "scheme "), "scheme velmora secure=1 authority=1 origins=0");
@@ -1037,7 +1052,9 @@ TEST_F(Host, AltF4ClosesTheWindowWithStatusZero) {
 
 // Another browser process that holds the profile folder (another window's with other options,
 // or an earlier run's still shutting down) fails the web view's creation, not the environment's:
-// one more try after a short wait, and then the user learns what to do.
+// one more try after a short wait, and then the user learns what to do. The two codes mean
+// different things: 0x8007139F a browser process with other options; 0x800700AA a folder that
+// cannot be written (told at once), else one in use or damaged. The box names folder and code.
 TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
   {
     const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
@@ -1051,12 +1068,39 @@ TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
     app.until_shown(window);
     app.close(window);
   }
-  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
-  App app(install_program(scratch("busy"), true));
-  ASSERT_TRUE(app.started());
-  app.expect("controller-busy");
-  app.expect("controller-busy");
-  app.expect_told(L"in use by another program.\n\nClose the other Velmora windows");
+  const std::wstring profile = local_app_data() + L"\\Velmora";
+  const fs::path a_file = scratch("busy-profile") / "not-a-folder";
+  std::ofstream(a_file) << "a file where the profile folder should be\n";
+  const struct {
+    const wchar_t* code;
+    std::optional<std::wstring> user_data;
+    int tries;
+    std::wstring told;
+  } cases[] = {
+      {L"8007139F", std::nullopt, 2,
+       L"in use by a browser process that runs with other options: " + profile +
+           L" (error 0x8007139F).\n\nClose the other Velmora windows, wait a moment and start "
+           L"Velmora again. If the WebView2 Runtime has just been updated"},
+      {L"800700AA", std::nullopt, 2,
+       L"in use or damaged: " + profile +
+           L" (error 0x800700AA).\n\nClose the other Velmora windows, wait a moment and start "
+           L"Velmora again. If this stays, delete that folder"},
+      {L"800700AA", a_file.wstring(), 1,
+       L"cannot be written: " + a_file.wstring() +
+           L" (error 0x800700AA).\n\nGive your account the right to write there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code, c.code + std::wcslen(c.code)) +
+                 (c.user_data ? " not writable" : ""));
+    const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
+    const ScopedVariable code(L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", c.code);
+    const ScopedVariable user_data(L"WEBVIEW2_USER_DATA_FOLDER", c.user_data);
+    App app(install_program(scratch("busy"), true));
+    ASSERT_TRUE(app.started());
+    for (int i = 0; i < c.tries; ++i) app.expect("controller-busy");
+    app.expect_told(c.told);
+    EXPECT_EQ(count_lines(app.rest(), "fake: controller-busy"), 0u);
+  }
 }
 
 // Started from a shortcut set to "Run: minimized": the view stays hidden at its size until the
@@ -1130,6 +1174,114 @@ TEST_F(Host, AtTheEndOfTheSessionAFailingWebViewEndsTheProgramQuietly) {
   EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
 }
 
+// The runtime's processes and this program are both told of a logoff at WM_QUERYENDSESSION, in
+// either order (the runtime's go at once, and refuse a new browser process until the end): a
+// failure while the session shuts down is its end, told to no one, status 0; a logoff that is
+// cancelled (by WM_ENDSESSION, or before this program was asked) brings the page back with the
+// user's state. A failure on the way back, once the session has begun to end, ends it quietly.
+TEST_F(Host, ALogoffInEitherOrderIsQuietAndACancelledOneBringsThePageBack) {
+  enum class Order { QueryFirst, RuntimeFirst, DuringTheRecovery };
+  const struct {
+    const char* name;
+    Order order;
+    bool cancelled;
+  } cases[] = {
+      {"asked first, ends", Order::QueryFirst, false},
+      {"runtime first, ends", Order::RuntimeFirst, false},
+      {"asked first, cancelled", Order::QueryFirst, true},
+      {"runtime first, cancelled before the query", Order::RuntimeFirst, true},
+      {"begins while the page comes back", Order::DuringTheRecovery, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Long enough for the logoff to begin while the host waits for the exit.
+    const ScopedVariable slow_exit(
+        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+        c.order == Order::DuringTheRecovery ? std::optional<std::wstring>(L"2000") : std::nullopt);
+    App app(install_program(scratch("logoff-order"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    const std::string before = change_and_mount(app);
+    const auto query = [&] {
+      DWORD_PTR answer = 0;
+      EXPECT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                      SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
+                0);
+      EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    };
+    if (c.order == Order::DuringTheRecovery) {
+      app.send("fail 0");
+      app.expect("Close");
+      app.send("session-ending");
+      app.expect("controller-refused shutting-down");
+      EXPECT_EQ(app.wait(), 0u);
+    } else {
+      if (c.order == Order::QueryFirst) query();
+      app.send("session-ending");
+      app.send("fail 0");
+      app.expect("BrowserProcessExited");
+      app.sync();
+      if (c.order == Order::RuntimeFirst && !c.cancelled) query();
+      if (!c.cancelled) {
+        ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
+      } else {
+        app.send("session-cancelled");
+        if (c.order == Order::QueryFirst) {
+          ::SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+        }
+        app.expect("Close");
+        app.expect("create ");
+        app.expect("Navigate ");
+        app.post({{"kind", "ready"}});
+        EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+        EXPECT_TRUE(::IsWindowVisible(window));
+        app.close(window);
+      }
+    }
+    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+    std::string output = app.rest();
+    for (const auto& line : app.lines()) output += line + "\n";
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output.find("controller-busy"), std::string::npos) << output;
+  }
+}
+
+// After its browser process went, the web view is made anew only once that process's exit is
+// reported (the profile folder is held until then), whichever of the two events comes first.
+TEST_F(Host, ANewBrowserProcessWaitsForTheOldOnesExit) {
+  const struct {
+    const wchar_t* order;
+    const wchar_t* exit_ms;
+  } cases[] = {{L"first", nullptr}, {L"after", L"2500"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.order, c.order + std::wcslen(c.order)));
+    const ScopedVariable order(L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", c.order);
+    const ScopedVariable delay(
+        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+        c.exit_ms != nullptr ? std::optional<std::wstring>(c.exit_ms) : std::nullopt);
+    App app(install_program(scratch("browser-exit"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    const std::string before = change_and_mount(app);
+    const std::size_t from = app.mark();
+    app.send("fail 0");
+    app.expect("Close");
+    app.expect("CreateCoreWebView2Controller ");
+    app.expect("Navigate ");
+    const auto renewed = app.since(from);
+    EXPECT_LT(position(renewed, "BrowserProcessExited"), position(renewed, "create "));
+    EXPECT_EQ(position(renewed, "controller-busy"), -1);
+    app.post({{"kind", "ready"}});
+    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+    app.close(window);
+    const std::string output = app.rest();
+    EXPECT_EQ(output.find("was not reported"), std::string::npos) << output;
+  }
+}
+
 // A first start that creates the profile may take longer than the page is given: the web view's
 // creation has a bound of its own, and the page's starts at the navigation.
 TEST_F(Host, ASlowFirstStartIsNoFailure) {
@@ -1143,17 +1295,31 @@ TEST_F(Host, ASlowFirstStartIsNoFailure) {
   app.close(window);
 }
 
-// A web view that refuses the focus just after its window appeared is asked again, so that the
-// keyboard reaches the page.
-TEST_F(Host, APageThatRefusesTheFocusOnceShownIsAskedAgain) {
-  const ScopedVariable refuse(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", L"refuse-twice");
-  App app(install_program(scratch("focus"), true));
-  ASSERT_TRUE(app.started());
-  const HWND window = app.until_navigation();
-  app.until_shown(window);
-  app.expect("MoveFocus-refused 0 window=visible");
-  app.expect("MoveFocus 0 window=visible");
-  app.close(window);
+// A web view made in the hidden window can answer MoveFocus with success once the window is
+// shown and still not take the keyboard: it is asked again until its GotFocus comes, within a
+// bound past which the host says so.
+TEST_F(Host, APageThatDoesNotTakeTheFocusOnceShownIsAskedAgain) {
+  for (const wchar_t* mode : {L"lost-thrice", L"lost-always"}) {
+    const bool arrives = std::wstring_view(mode) == L"lost-thrice";
+    SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
+    const ScopedVariable lost(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", mode);
+    App app(install_program(scratch("focus"), true));
+    ASSERT_TRUE(app.started());
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    for (int i = 0; i < 3; ++i) app.expect("MoveFocus-lost 0 window=visible");
+    if (arrives) {
+      app.expect("MoveFocus 0 window=visible");
+      app.expect("GotFocus");
+    } else {
+      app.expect_logged("WARNING host: the page did not take the keyboard focus in 5 tries");
+    }
+    app.close(window);
+    std::string output = app.rest();
+    for (const auto& line : app.lines()) output += line + "\n";
+    EXPECT_EQ(output.find("did not take the keyboard focus") != std::string::npos, !arrives)
+        << output;
+  }
 }
 
 // The stand-in UI Automation core (fake_ui_automation.cpp) as the system's own: in the prefix's
