@@ -152,6 +152,11 @@ fi
 if run 0 --count 1000 --length 40 --no-symbols --no-uppercase --no-lowercase; then
   [ "$(grep -cxE '[347]{40}' "$tmp/out")" -eq 1000 ] || fail "digits only: wrong lines"
   [ "$(sort -u "$tmp/out" | wc -l)" -gt 990 ] || fail "digits only: repeated passwords"
+  # Each digit a third of the 40000 characters: 13333, with a standard deviation of 94.
+  for digit in 3 4 7; do
+    n=$(tr -cd "$digit" <"$tmp/out" | wc -c)
+    [ "$n" -ge 12900 ] && [ "$n" -le 13770 ] || fail "digits only: $digit drawn $n times of 40000"
+  done
 fi
 
 if run 0 --count 3 --length 7 --no-digits --no-lowercase --no-uppercase --no-symbols --custom "ab b"; then

@@ -174,22 +174,26 @@ TEST(GeneratePassword, ConsumesOneIndexPerCharacterInOrder) {
   }
 }
 
+// Short fills draw each character from the pool, long ones (64 characters past the required
+// ones and more) from the pool encoded once: both as often as each other.
 TEST(GeneratePassword, FillIsUniformOverThePool) {
-  auto random = testing::keyed_random(11);
-  const auto settings = basic(512);
-  const auto pool = build_pool(settings);
-  ASSERT_EQ(pool.size(), 66u);
-  std::map<char32_t, int> counts;
-  int fills = 0;
-  for (int round = 0; round < 260; ++round) {
-    const auto p = password_of(generate_password(settings, random));
-    for (std::size_t i = 4; i < p.size(); ++i, ++fills) ++counts[p[i]];
+  for (const std::uint64_t length : {16, 512}) {
+    auto random = testing::keyed_random(11);
+    const auto settings = basic(length);
+    const auto pool = build_pool(settings);
+    ASSERT_EQ(pool.size(), 66u);
+    std::map<char32_t, int> counts;
+    int fills = 0;
+    while (fills < 66 * 2000) {
+      const auto p = password_of(generate_password(settings, random));
+      for (std::size_t i = 4; i < p.size(); ++i, ++fills) ++counts[p[i]];
+    }
+    ASSERT_EQ(counts.size(), 66u) << length;
+    const double expected = double(fills) / 66;
+    double chi2 = 0;
+    for (auto [c, n] : counts) chi2 += (n - expected) * (n - expected) / expected;
+    EXPECT_LT(chi2, 107.0) << length;  // 65 degrees of freedom, 0.1 % critical value
   }
-  ASSERT_EQ(counts.size(), 66u);
-  const double expected = double(fills) / 66;
-  double chi2 = 0;
-  for (auto [c, n] : counts) chi2 += (n - expected) * (n - expected) / expected;
-  EXPECT_LT(chi2, 107.0);  // 65 degrees of freedom, 0.1 % critical value
 }
 
 TEST(GeneratePassword, PoolOnlyCharactersAndLimits) {

@@ -18,8 +18,13 @@ namespace {
 constexpr std::size_t WORDS = 16;
 using Draws = std::array<std::uint32_t, WORDS>;
 
-// `draw` run in a child and here, right after the fork: what each drew.
-std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw) {
+// A child forked here that runs `draw` and sends back what it drew.
+struct Child {
+  pid_t pid = -1;
+  int from = -1;  // the read end of its pipe
+};
+
+Child start_child(const std::function<Draws()>& draw) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -33,22 +38,38 @@ std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw) {
     _exit(sent ? 0 : 1);
   }
   close(pipe_fds[1]);
-  const Draws here = draw();
+  return {child, pipe_fds[0]};
+}
+
+Draws collect(const Child& child) {
   Draws there{};
+  if (child.from < 0) return there;
   auto* into = reinterpret_cast<char*>(there.data());
   std::size_t got = 0;
   while (got < sizeof there) {
-    const ssize_t n = read(pipe_fds[0], into + got, sizeof there - got);
+    const ssize_t n = read(child.from, into + got, sizeof there - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  close(pipe_fds[0]);
+  close(child.from);
   int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(waitpid(child.pid, &status, 0), child.pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   EXPECT_EQ(got, sizeof there) << "the child sent too little";
-  return {here, there};
+  return there;
+}
+
+// `draw` run in a child and here, right after the fork: what each drew.
+std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw) {
+  const Child child = start_child(draw);
+  const Draws here = draw();
+  return {here, collect(child)};
+}
+
+// Not one word in common at the same place, the first ones included.
+void expect_apart(const Draws& a, const Draws& b, const std::string& what) {
+  for (std::size_t i = 0; i < WORDS; ++i) EXPECT_NE(a[i], b[i]) << what << ", word " << i;
 }
 
 Draws raw_draws(SecureRandom& random) {
@@ -90,12 +111,28 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
     auto keyed = testing::keyed_random(4);
     SecureRandom& random = c.thread_generator ? SecureRandom::for_this_thread() : keyed;
     for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)random.next_u32();
+    // What the parent's stream would give without the fork: a twin's draws for the test
+    // generator (whose re-keys are the same in every process). The thread generator re-keys
+    // from the system and has no twin; there, a first child forked at the same point must not
+    // share the second one's stream either.
+    auto twin = testing::keyed_random(4);
+    for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)twin.next_u32();
+    Draws sibling{};
+    if (c.thread_generator) {
+      sibling = collect(start_child([&] { return c.draw(random); }));
+    } else {
+      sibling = c.draw(twin);
+    }
     const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); });
     EXPECT_NE(parent, Draws{}) << c.name;
     EXPECT_NE(child, Draws{}) << c.name;
-    // Not one word in common at the same place, the first ones included: the child's stream is
-    // another one from its very first draw.
-    for (std::size_t i = 0; i < WORDS; ++i) EXPECT_NE(parent[i], child[i]) << c.name << ", " << i;
+    EXPECT_NE(sibling, Draws{}) << c.name;
+    // The child's stream is another one from its very first draw: neither what the parent
+    // draws after the fork nor what the parent's stream would have given.
+    expect_apart(parent, child, std::string(c.name) + ", parent and child");
+    expect_apart(
+        sibling, child,
+        std::string(c.name) + (c.thread_generator ? ", two children" : ", the unforked stream"));
   }
 }
 
