@@ -63,9 +63,11 @@ for folder in "$HOME" "$TMPDIR" "$SCRATCH/work" "$XDG_STATE_HOME"; do
   [ -z "$(ls -A "$folder")" ] || fail "files in $folder: $(ls -A "$folder")"
 done
 [ -z "$(find "$XDG_CONFIG_HOME" -newer "$marker")" ] || fail "configuration written: $(find "$XDG_CONFIG_HOME" -newer "$marker")"
-# Outside the scratch folder nothing of ours appears (other programs may come and go there).
+# Outside the scratch folder nothing of ours appears (other programs may come and go there, and
+# so may the scratch folders of other desktop tests and of a Windows test run beside this one).
 new_outside=$(comm -13 <(echo "$outside_before") <(outside) |
-  grep -Ei 'webkit|velmora|mesa|gtk|glib|fontconfig|dconf|gvfs' | grep -v '^velmora-desktop\.' || true)
+  grep -Ei 'webkit|velmora|mesa|gtk|glib|fontconfig|dconf|gvfs' |
+  grep -Ev '^velmora-(desktop|win32)\.' || true)
 [ -z "$new_outside" ] || fail "new files outside: $new_outside"
 echo "written by the web view runtime:"
 (cd "$SCRATCH/xdg" && find . -newer "$marker" -type f | sort | sed 's/^/  /')
