@@ -155,7 +155,7 @@ if run 0 --count 1000 --length 40 --no-symbols --no-uppercase --no-lowercase; th
   # Each digit a third of the 40000 characters: 13333, with a standard deviation of 94.
   for digit in 3 4 7; do
     n=$(tr -cd "$digit" <"$tmp/out" | wc -c)
-    [ "$n" -ge 12900 ] && [ "$n" -le 13770 ] || fail "digits only: $digit drawn $n times of 40000"
+    { [ "$n" -ge 12900 ] && [ "$n" -le 13770 ]; } || fail "digits only: $digit drawn $n times of 40000"
   done
 fi
 
