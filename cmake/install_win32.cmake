@@ -68,7 +68,8 @@ if(VELMORA_MAKENSIS)
   add_custom_command(OUTPUT ${VELMORA_INSTALLER}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packages
     COMMAND ${VELMORA_MAKENSIS} -V2 -WX ${nsis_defines} ${PROJECT_SOURCE_DIR}/data/installer.nsi
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/installer.nsi ${nsis_depends} ${VELMORA_ICO}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/installer.nsi ${PROJECT_SOURCE_DIR}/data/webview2_runtime.nsh
+      ${nsis_depends} ${VELMORA_ICO}
       ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/data/password-rules.json
       ${PROJECT_SOURCE_DIR}/data/password-rules.LICENSE.md

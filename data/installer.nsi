@@ -6,6 +6,7 @@
 Target amd64-unicode  ; 64-bit like the programs, and runs where no 32-bit Windows layer is installed
 SetCompressor /SOLID lzma
 
+!define WEBVIEW2_MISSING "Velmora needs the Microsoft Edge WebView2 Runtime, which is missing on this computer.$\r$\n$\r$\nOpen the download page in your web browser?"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
@@ -15,6 +16,8 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_USE_PROGRAMFILES64
 !include MultiUser.nsh
 !include MUI2.nsh
+!addincludedir "${__FILEDIR__}"
+!include webview2_runtime.nsh
 
 Name "Velmora"
 OutFile "${OUTFILE}"
@@ -79,6 +82,17 @@ Section "Velmora"
     '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+!ifdef APP_EXE
+  ; velmora.exe cannot open its window without the runtime: told before the installer ends,
+  ; with the same offer the program makes. A silent install asks nothing.
+  Call FindWebView2Runtime
+  ${If} $R0 == ""
+    MessageBox MB_YESNO|MB_ICONINFORMATION "${WEBVIEW2_MISSING}" /SD IDNO IDNO webview2_offered
+    ExecShell "open" "${WEBVIEW2_DOWNLOAD_PAGE}"
+    webview2_offered:
+  ${EndIf}
+!endif
 SectionEnd
 
 Section "Uninstall"
