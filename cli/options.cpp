@@ -214,17 +214,12 @@ const std::vector<CliOption>& cli_options() {
     out.push_back(
         {"custom", 0, "TEXT", "add the characters of TEXT (UTF-8)", 0, false, set_custom});
     out.push_back({"rules", 0, "RULES",
-                   "passwords that the password rules RULES allow, such as 'minlength: 8; "
-                   "required: digit'; the longest length they allow up to " +
-                       std::to_string(engine::RulesGenerator::DEFAULT_RULES_LENGTH) +
-                       " unless a length is given",
-                   0, false, set_text(&Options::rules)});
+                   "passwords the password rules RULES allow ('required: digit; maxlength: 16')", 0,
+                   false, set_text(&Options::rules)});
     out.push_back({"site", 0, "DOMAIN",
-                   "passwords that the rules of the website DOMAIN (or its parent domain) in "
-                   "the installed list allow",
-                   0, false, set_site});
-    out.push_back({"rules-file", 0, "FILE",
-                   "the list of websites' rules --site reads (JSON, as the installed one)", 0,
+                   "passwords the rules listed for the website DOMAIN (or a parent) allow", 0,
+                   false, set_site});
+    out.push_back({"rules-file", 0, "FILE", "the list of websites' rules --site reads (JSON)", 0,
                    false, set_text(&Options::rules_file)});
     out.push_back({"readout", 0, "", "print the entropy, pool size and strength line instead", 0,
                    false, set_mode(Mode::Readout)});
@@ -301,10 +296,12 @@ const std::string& usage() {
         "LENGTH and COUNT may also be given as the first and second argument; '--' ends the\n"
         "options. Long options may be abbreviated where that is unambiguous.\n"
         "\n"
-        "With --rules or --site, every password of the length that the rules allow is equally\n"
-        "likely, and the readout gives its exact entropy. The rules choose the characters;\n"
-        "their 'unicode' class stands for ascii-printable, and the sets --latin1 and --emoji\n"
-        "add.\n"
+        "With --rules or --site, the length is LENGTH or else the longest the rules allow,\n"
+        "up to " +
+        std::to_string(engine::RulesGenerator::DEFAULT_RULES_LENGTH) +
+        ", and every password of it that the rules allow is equally likely; the readout\n"
+        "gives the exact entropy. The rules choose the characters: their 'unicode' class is\n"
+        "ascii-printable, with what --latin1 and --emoji add.\n"
         "\n"
         "Exit status: 0 on success, 1 if the settings or rules give no password or the output\n"
         "cannot be written, 2 for a bad command line or malformed rules.\n";

@@ -1,0 +1,82 @@
+#include "cli/site_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velmora::cli {
+namespace {
+
+constexpr const char* LIST = R"({
+  "example.com": {"password-rules": "minlength: 8;"},
+  "shop.example.com": {"password-rules": "maxlength: 12;"},
+  "Mixed.ORG": {"password-rules": "required: digit;"},
+  "broken.net": {"rules": "minlength: 8;"}
+})";
+
+struct LookupCase {
+  const char* name;
+  const char* domain;
+  const char* rules;  // nullptr: none found
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FindsSiteRules : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(FindsSiteRules, ByDomainOrParent) {
+  const LookupCase& c = GetParam();
+  const auto found = site_rules(LIST, c.domain);
+  if (c.rules == nullptr) {
+    const auto* error = std::get_if<SiteRulesError>(&found);
+    ASSERT_NE(error, nullptr) << std::get<std::string>(found);
+    EXPECT_EQ(error->kind, SiteRulesError::Kind::NotFound);
+    EXPECT_EQ(error->message, std::string("no rules for ") + c.domain);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<std::string>(found))
+        << std::get<SiteRulesError>(found).message;
+    EXPECT_EQ(std::get<std::string>(found), c.rules);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SiteRules, FindsSiteRules,
+    ::testing::Values(LookupCase{"Exact", "example.com", "minlength: 8;"},
+                      LookupCase{"Subdomain", "www.example.com", "minlength: 8;"},
+                      LookupCase{"DeepSubdomain", "a.b.c.example.com", "minlength: 8;"},
+                      LookupCase{"NearestParentWins", "cart.shop.example.com", "maxlength: 12;"},
+                      LookupCase{"AnyCase", "WWW.mixed.org", "required: digit;"},
+                      LookupCase{"FinalDot", "example.com.", "minlength: 8;"},
+                      LookupCase{"NoEntry", "example.org", nullptr},
+                      LookupCase{"TopLevelDomainAlone", "com", nullptr},
+                      LookupCase{"SuffixIsNotAParent", "notexample.com", nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SiteRules, MalformedListsAreToldApart) {
+  for (const char* list : {"", "[]", "{\"example.com\": ", "\"text\""}) {
+    const auto found = site_rules(list, "example.com");
+    const auto* error = std::get_if<SiteRulesError>(&found);
+    ASSERT_NE(error, nullptr) << list;
+    EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed) << list;
+  }
+  const auto entry = site_rules(LIST, "www.broken.net");
+  const auto* error = std::get_if<SiteRulesError>(&entry);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed);
+  EXPECT_EQ(error->message, "the entry for broken.net has no \"password-rules\" text");
+}
+
+TEST(SiteRules, DomainNames) {
+  for (const char* good : {"example.com", "www.example.com.", "a-b.c0", "localhost"}) {
+    EXPECT_TRUE(is_domain_name(good)) << good;
+  }
+  for (const char* bad : {"", ".", "a..b", ".example.com", "-a.com", "a-.com", "exa mple.com",
+                          "https://example.com", "example.com/login", "ex\xC3\xA4mple.com"}) {
+    EXPECT_FALSE(is_domain_name(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::cli
