@@ -483,7 +483,7 @@ using Handlers = std::vector<ComPtr<Handler>>;
 // is never changed under the loop.
 template <typename Handler, typename... Args>
 void raise(const Handlers<Handler>& list, const bool& removed, Args... args) {
-  const Handlers<Handler> copy = list;
+  const Handlers<Handler> copy(list.begin(), list.end());  // the list may change under the loop
   for (const auto& handler : copy) {
     if (removed) return;
     handler->Invoke(args...);
