@@ -120,7 +120,8 @@ std::vector<TemplateNode> tree(MainSlots& s) {
           element("h3", {attr("class", "full")}, {text("Password")}),
           element(
               "input",
-              {attr("class", "output full"), attr("type", "text"),
+              // Named for screen readers: the heading above is not tied to the field.
+              {attr("class", "output full"), attr("type", "text"), attr("aria-label", "Password"),
                flag_slot("readonly", &s.password_readonly), webui::secret(field_value(s.password))},
               {}),
           element("div", {attr("class", "full muted")}, {text_slot(&s.readout)}),

@@ -18,6 +18,7 @@
 #include "host/app_scheme.hpp"
 #include "host/default_icon.hpp"
 #include "host/host_core.hpp"
+#include "platform/gtk/focus_ring.hpp"
 #include "platform/gtk/key_filter.hpp"
 #include "platform/gtk/log_sink.hpp"
 #include "platform/gtk/web_environment.hpp"
@@ -210,6 +211,7 @@ bool Host::create_window() {
     gtk_container_add(GTK_CONTAINER(window_), overlay_);
     gtk_widget_show_all(overlay_);
   }
+  gtk::keep_focus_in_page(window, view_);
   return true;
 }
 

@@ -3,9 +3,9 @@ visible label, the switches' checked states follow clicks, Tab goes through the 
 view's order, and each button's action is announced once with the status line's exact text.
 
 Usage: accessibility.py PID TAB_ORDER_FILE FIRST_RENDER_FILE
-The visible labels come from the page's first render (the golden file the golden test holds to
-the code): a label element's text, wrapping its control or naming it with "for", or a button's
-text; a control with neither shows none. Run by app_accessibility_test.sh with the window shown and focused, on a session bus with an
+The names come from the page's first render (the golden file the golden test holds to the
+code): a control's aria-label, else a label element's text, wrapping its control or naming it
+with "for", or a button's text. Run by app_accessibility_test.sh with the window shown and focused, on a session bus with an
 AT-SPI bus. Prints the announcements it saw; never the password. Exits 1 with "FAIL: ..." on
 stderr at the first check that does not hold.
 """
@@ -35,8 +35,9 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_until(condition, what):
-    """Runs the bus's events until condition() is true; fails after TIMEOUT_S."""
+def wait_until(condition, what, seen=None):
+    """Runs the bus's events until condition() is true; fails after TIMEOUT_S, with what seen()
+    returns then."""
     context = GLib.MainContext.default()
     deadline = time.monotonic() + TIMEOUT_S
     while True:
@@ -46,7 +47,7 @@ def wait_until(condition, what):
         if value:
             return value
         if time.monotonic() > deadline:
-            fail("timed out waiting for " + what)
+            fail("timed out waiting for " + what + ("" if seen is None else ": " + str(seen())))
         time.sleep(0.05)  # polling the condition, with a deadline
 
 
@@ -74,7 +75,7 @@ class VisibleLabels(HTMLParser):
         if tag == "label":
             self.open_labels.append({"for": attributes.get("for"), "text": [], "wraps": []})
         elif tag == "input":
-            self.controls.append({"id": attributes.get("id"), "label": None})
+            self.controls.append({"id": attributes.get("id"), "label": attributes.get("aria-label")})
             if self.open_labels:
                 self.open_labels[-1]["wraps"].append(self.controls[-1])
         elif tag == "button":
@@ -88,7 +89,8 @@ class VisibleLabels(HTMLParser):
             if label["for"]:
                 self.for_labels[label["for"]] = text
             for control in label["wraps"]:
-                control["label"] = text
+                if control["label"] is None:  # an aria-label comes first
+                    control["label"] = text
         elif tag == "button" and self.button_text is not None:
             self.controls[-1]["label"] = "".join(self.button_text).strip()
             self.button_text = None
@@ -164,8 +166,7 @@ def main():
     controls = pyatspi.findAllDescendants(document, lambda a: has(a, pyatspi.STATE_FOCUSABLE))
     status_line = document.getChildAtIndex(document.childCount - 1)
 
-    # Names: each control, in document order, carries its visible label (the password field
-    # shows none: its heading is not tied to it).
+    # Names: each control, in document order, carries its label.
     names = [c.name for c in controls]
     if names != labels:
         fail("the controls are named %s, but their labels show %s" % (names, labels))
@@ -176,11 +177,20 @@ def main():
     def focused():
         return [name for name, c in by_name.items() if has(c, pyatspi.STATE_FOCUSED)]
 
+    def tab(key, name):
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+        wait_until(lambda: focused() == [name], "the focus on %s after %s" % (name, key), focused)
+
     for name in tab_order:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", "Tab"], check=True)
-        wait_until(lambda: focused() == [name], "the focus on %s after Tab (on %s)" %
-                   (name, focused()))
+        tab("Tab", name)
     print("tab order: " + " ".join(tab_order))
+    # Round the page and no further: Tab from the last control reaches the first, Shift+Tab from
+    # the first the last, with no stop outside the page on the way.
+    tab("Tab", tab_order[0])
+    for name in reversed(tab_order):
+        tab("shift+Tab", name)
+    tab("Tab", tab_order[0])
+    print("tab cycles: forward and back through the %d controls alone" % len(tab_order))
 
     # Switches: a click flips the checked state, a second one flips it back.
     for name in SWITCHES:

@@ -138,6 +138,18 @@ close_window() {
 
 focus() { xdotool windowfocus --sync "$1"; }
 
+# start_accessibility_bus: the AT-SPI bus of this test's session bus, through which programs
+# started later find each other as a screen reader and its applications do.
+start_accessibility_bus() {
+  unset NO_AT_BRIDGE
+  start_app a11y_bus /usr/libexec/at-spi-bus-launcher --launch-immediately
+  wait_for 20 _a11y_bus_owned || fail "the accessibility bus did not start"
+}
+_a11y_bus_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
 # keys WINDOW KEY...: key presses into the focused window, one at a time.
 keys() {
   local window=$1

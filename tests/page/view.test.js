@@ -56,7 +56,8 @@ const SKELETON = [
   'label[class]', 'input[type]', 'label[class]', 'input[type]',
   'label[class]', 'input[type checked]',
   'div[class]', 'label[for]', 'input[id type value]',
-  'h3[class]', 'input[class type readonly value]', 'div[class]',
+  // The password field's aria-label names it for screen readers: the one attribute added.
+  'h3[class]', 'input[class type aria-label readonly value]', 'div[class]',
   'div[class]', 'button[]', 'button[]', 'button[]',
   'div[class]',
 ];
