@@ -1,6 +1,6 @@
-"""What Orca speaks in Velmora's window: every Tab stop's name, a whole Tab cycle and a Shift+Tab
-cycle that stay inside the page, and the status text once after each of Generate & Copy, Generate
-& Copy again and Clear, pressed from the keyboard.
+"""What Orca speaks in Velmora's window: every Tab stop's name on a whole Tab cycle, which like
+Shift+Tab from the first control stays inside the page, and the status text once after each of
+Generate & Copy, Generate & Copy again and Clear, pressed from the keyboard.
 
 Usage: orca_speech.py PID TAB_ORDER_FILE FIRST_RENDER_FILE SPOKEN_FILE ORCA_VERSION
 SPOKEN_FILE is where the speech server writes each text Orca hands it, one a line. The names
@@ -76,12 +76,10 @@ def main():
     count = len(names)
     for i in range(count + 1):
         stop(["Tab"], i % count, "Tab to %s" % tab_order[i % count])
-    # A whole Shift+Tab cycle, from the first control round to itself.
-    for step in range(1, count + 1):
-        stop(["shift+Tab"], -step % count, "Shift+Tab to %s" % tab_order[-step % count])
-    print("stops: each of the %d named, on both cycles" % count)
+    print("stops: each of the %d named, and Tab from the last reaches the first" % count)
 
-    # From length: Shift+Tab back to Generate & Copy, then the presses.
+    # From length: Shift+Tab round to the last control and back to Generate & Copy (the whole
+    # Shift+Tab cycle is accessibility.py's), then the presses.
     generate, clear = tab_order.index("generate"), tab_order.index("clear")
     for i in range(count - 1, generate - 1, -1):
         stop(["shift+Tab"], i, "Shift+Tab to %s" % tab_order[i])
