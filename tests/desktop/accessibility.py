@@ -186,10 +186,10 @@ def main():
     print("tab order: " + " ".join(tab_order))
     # Round the page and no further: Tab from the last control reaches the first, Shift+Tab from
     # the first the last, with no stop outside the page on the way.
+    # Each step's control differs from the one before it, so no wait is met before its key.
     tab("Tab", tab_order[0])
     for name in reversed(tab_order):
         tab("shift+Tab", name)
-    tab("Tab", tab_order[0])
     print("tab cycles: forward and back through the %d controls alone" % len(tab_order))
 
     # Switches: a click flips the checked state, a second one flips it back.
