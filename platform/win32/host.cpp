@@ -609,6 +609,15 @@ class Host final : public HostSteps, public WindowListener {
               return S_OK;
             });
     check(controller_->add_GotFocus(on_focus.get(), &token), "watching the keyboard focus");
+    // Tab past the page's last control (or Shift+Tab before its first) asks to leave the view;
+    // nothing else in the window takes the keyboard, so it goes round inside the page.
+    check(controller_->add_MoveFocusRequested(
+              handler<ICoreWebView2MoveFocusRequestedEventHandler,
+                      ICoreWebView2MoveFocusRequestedEventArgs, ICoreWebView2Controller>(
+                  &Host::on_move_focus_requested)
+                  .get(),
+              &token),
+          "keeping the keyboard in the page");
     // Some runtime versions ignore the accelerator-key setting.
     check(controller_->add_AcceleratorKeyPressed(
               handler<ICoreWebView2AcceleratorKeyPressedEventHandler,
@@ -655,6 +664,19 @@ class Host final : public HostSteps, public WindowListener {
            check(web_view_->AddWebResourceRequestedFilter(filter.c_str(),
                                                           COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
                  "serving the scheme");
+  }
+
+  void on_move_focus_requested(ICoreWebView2MoveFocusRequestedEventArgs& args) {
+    COREWEBVIEW2_MOVE_FOCUS_REASON reason{};
+    if (FAILED(args.get_Reason(&reason)) || !controller_) return;
+    if (reason != COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT &&
+        reason != COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS) {
+      return;
+    }
+    // Leaving at the end comes back in at the start (NEXT focuses the first control), and the
+    // other way round.
+    check(controller_->MoveFocus(reason), "moving the keyboard round the page");
+    check(args.put_Handled(TRUE), "keeping the keyboard in the page");
   }
 
   void on_accelerator_key(ICoreWebView2AcceleratorKeyPressedEventArgs& args) {

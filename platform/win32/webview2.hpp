@@ -44,6 +44,7 @@ struct ICoreWebView2DocumentTitleChangedEventHandler;
 struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
 struct ICoreWebView2MoveFocusRequestedEventHandler;
+struct ICoreWebView2MoveFocusRequestedEventArgs;
 struct ICoreWebView2FocusChangedEventHandler;
 struct ICoreWebView2HttpRequestHeaders;
 struct ICoreWebView2NewBrowserVersionAvailableEventHandler;
@@ -448,6 +449,16 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
 #define VELMORA_WV2_FOCUS_CHANGED_HANDLER(X) \
   X(3, Invoke, ICoreWebView2Controller* sender, IUnknown* args)
 
+// The order of the arguments' slots is the interface's declaration order: Reason, then Handled
+// read and written.
+#define VELMORA_WV2_MOVE_FOCUS_REQUESTED_HANDLER(X) \
+  X(3, Invoke, ICoreWebView2Controller* sender, ICoreWebView2MoveFocusRequestedEventArgs* args)
+
+#define VELMORA_WV2_MOVE_FOCUS_REQUESTED_ARGS(X)           \
+  X(3, get_Reason, COREWEBVIEW2_MOVE_FOCUS_REASON* reason) \
+  X(4, get_Handled, BOOL* value)                           \
+  X(5, put_Handled, BOOL value)
+
 #define VELMORA_WV2_ACCELERATOR_KEY_HANDLER(X) \
   X(3, Invoke, ICoreWebView2Controller* sender, ICoreWebView2AcceleratorKeyPressedEventArgs* args)
 
@@ -731,6 +742,20 @@ VELMORA_WV2_INTERFACE(
     ICoreWebView2FocusChangedEventHandler, IUnknown, VELMORA_WV2_FOCUS_CHANGED_HANDLER, 4,
     {0x05ea24bd, 0x6452, 0x4926, {0x90, 0x14, 0x4b, 0x82, 0xb4, 0x98, 0x13, 0x5d}})
 VELMORA_WV2_FOCUS_CHANGED_HANDLER(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2MoveFocusRequestedEventHandlerVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2MoveFocusRequestedEventHandler, IUnknown, VELMORA_WV2_MOVE_FOCUS_REQUESTED_HANDLER,
+    4, {0x69035451, 0x6dc7, 0x4cb8, {0x9b, 0xce, 0xb2, 0xbd, 0x70, 0xad, 0x28, 0x9f}})
+VELMORA_WV2_MOVE_FOCUS_REQUESTED_HANDLER(VELMORA_WV2_CHECK)
+#undef VELMORA_WV2_CURRENT_VTBL
+
+#define VELMORA_WV2_CURRENT_VTBL ICoreWebView2MoveFocusRequestedEventArgsVtbl
+VELMORA_WV2_INTERFACE(
+    ICoreWebView2MoveFocusRequestedEventArgs, IUnknown, VELMORA_WV2_MOVE_FOCUS_REQUESTED_ARGS, 6,
+    {0x2d6aa13b, 0x3839, 0x4a15, {0x92, 0xfc, 0xd8, 0x8b, 0x3c, 0x0d, 0x9c, 0x9d}})
+VELMORA_WV2_MOVE_FOCUS_REQUESTED_ARGS(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2AcceleratorKeyPressedEventHandlerVtbl

@@ -697,6 +697,29 @@ class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventAr
   bool menu_;
 };
 
+// What the runtime hands over when Tab leaves the page at its last control (NEXT) or Shift+Tab
+// at its first (PREVIOUS).
+class MoveFocusArgs final : public ComObject<ICoreWebView2MoveFocusRequestedEventArgs> {
+ public:
+  explicit MoveFocusArgs(COREWEBVIEW2_MOVE_FOCUS_REASON reason) : reason_(reason) {}
+  HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_MOVE_FOCUS_REASON* reason) override {
+    *reason = reason_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled_ = FALSE;
+
+ private:
+  COREWEBVIEW2_MOVE_FOCUS_REASON reason_;
+};
+
 // The modifier keys a press holds down.
 struct Modifiers {
   bool ctrl = false;
@@ -754,6 +777,22 @@ class Controller final : public ControllerBase {
     ::SetKeyboardState(saved);
     report("key " + std::to_string(key) + " handled=" + std::to_string(args->handled_));
   }
+  HRESULT STDMETHODCALLTYPE
+  add_MoveFocusRequested(ICoreWebView2MoveFocusRequestedEventHandler* handler,
+                         EventRegistrationToken* token) override {
+    report("add_MoveFocusRequested");
+    leaving_.push_back(ComPtr<ICoreWebView2MoveFocusRequestedEventHandler>::share(handler));
+    token->value = static_cast<INT64>(leaving_.size());
+    return S_OK;
+  }
+  // Tab (NEXT) or Shift+Tab (PREVIOUS) at the page's edge: the focus would leave the web view
+  // unless a handler says it took care of it.
+  void focus_leaves(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    auto args = ComPtr<MoveFocusArgs>::adopt(new MoveFocusArgs(reason));
+    raise(leaving_, closed_, this, args.get());
+    report("focus-leaves " + std::to_string(static_cast<int>(reason)) +
+           " handled=" + std::to_string(args->handled_));
+  }
   HRESULT STDMETHODCALLTYPE add_GotFocus(ICoreWebView2FocusChangedEventHandler* handler,
                                          EventRegistrationToken* token) override {
     report("add_GotFocus");
@@ -789,6 +828,7 @@ class Controller final : public ControllerBase {
     closed_ = true;
     keys_.clear();
     focus_.clear();
+    leaving_.clear();
     if (web_view) web_view->drop_handlers();
     // Its renderer goes with it, and what it never answered.
     hung = false;
@@ -806,6 +846,7 @@ class Controller final : public ControllerBase {
  private:
   Handlers<ICoreWebView2AcceleratorKeyPressedEventHandler> keys_;
   Handlers<ICoreWebView2FocusChangedEventHandler> focus_;
+  Handlers<ICoreWebView2MoveFocusRequestedEventHandler> leaving_;
   bool closed_ = false;
   bool made_hidden_;
   int lost_ = 0;
@@ -1107,6 +1148,9 @@ void run_command(const std::string& line) {
       modifiers.altgr |= word == "altgr";
     }
     controller->press(key, modifiers);
+  } else if (verb == "tab-out") {
+    controller->focus_leaves(narrow(rest) == "previous" ? COREWEBVIEW2_MOVE_FOCUS_REASON_PREVIOUS
+                                                        : COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
   } else if (verb == "dpi") {
     int dpi = 0;
     RECT suggested{};

@@ -1038,6 +1038,27 @@ TEST_F(Host, CharactersTypedWithAltGrReachThePage) {
   app.close(window);
 }
 
+// Tab past the page's last control, or Shift+Tab before its first, would take the keyboard out
+// of the web view to nothing else in the window: it comes back in at the other end of the page.
+TEST_F(Host, TabPastEitherEndOfThePageGoesRoundInsideIt) {
+  App app(install_program(scratch("tab-round"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const struct {
+    const char* direction;
+    const char* reason;  // the way in: NEXT at the first control, PREVIOUS at the last
+  } cases[] = {{"next", "1"}, {"previous", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.direction);
+    app.send(std::string("tab-out ") + c.direction);
+    EXPECT_EQ(app.expect(std::string("MoveFocus ") + c.reason),
+              std::string("MoveFocus ") + c.reason + " window=visible");
+    EXPECT_EQ(app.expect("focus-leaves "), std::string("focus-leaves ") + c.reason + " handled=1");
+  }
+  app.close(window);
+}
+
 // Alt+F4 closes the window even where the runtime keeps the key to itself: status 0.
 TEST_F(Host, AltF4ClosesTheWindowWithStatusZero) {
   App app(install_program(scratch("alt-f4"), true));
