@@ -20,9 +20,18 @@ const START_SCRIPT = execFileSync(HARNESS, ['--start-script'], { encoding: 'utf8
 // The header every host serves the start document with.
 const POLICY = execFileSync(HARNESS, ['--content-security-policy'], { encoding: 'utf8' });
 
+// Chromium makes Unix sockets under its temporary folder, whose paths must fit 107 bytes: a
+// build folder deep enough (a scratch copy's) leaves no room, and then the system's is used.
+function temporaryFolder() {
+  const tmp = os.tmpdir();
+  return tmp.length <= 48 ? tmp : fs.realpathSync('/tmp');
+}
+
 async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
+  const tmp = temporaryFolder();
+  const profile = fs.mkdtempSync(path.join(tmp, 'velmora-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
+    env: { ...process.env, TMPDIR: tmp },
     executablePath: CHROMIUM,
     headless: true,
     timeout: 120000,
