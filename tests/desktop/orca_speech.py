@@ -11,6 +11,7 @@ the bus. Prints what Orca spoke at each step; the password never reaches speech 
 reads a read-only field's name and role, and this test never reads the field).
 """
 
+import re
 import subprocess
 import sys
 import unicodedata
@@ -42,6 +43,17 @@ class Speech:
         self.start = len(self.lines())
 
 
+def spoken_form(text):
+    """A pattern for text as the speech file holds it: Debian 13's speech-dispatcher hands its
+    generic module "?" for a character outside Latin-1 (a dash, the check mark)."""
+    return "".join(re.escape(c) if ord(c) < 0x100 else "[?%s]" % re.escape(c) for c in text)
+
+
+def speaks(line, text, whole=False):
+    pattern = spoken_form(text)
+    return re.fullmatch(pattern, line) if whole else re.match(pattern, line)
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
 
@@ -55,7 +67,11 @@ def main():
     if len(names) != len(tab_order) or not all(names):
         fail("the first render names its %d controls %s" % (len(tab_order), names))
     speech = Speech(sys.argv[4])
-    version = tuple(int(part) for part in sys.argv[5].split(".")[:2])
+    # "43.1", or "Orca version 48.1" from later releases.
+    found = re.search(r"(\d+)\.(\d+)", sys.argv[5])
+    if not found:
+        fail("no version in %r" % sys.argv[5])
+    version = (int(found.group(1)), int(found.group(2)))
     speaks_announcements = version >= FIRST_SPEAKING_ANNOUNCEMENTS
 
     announced = []
@@ -67,21 +83,21 @@ def main():
         """Presses keys; Orca must name the control at index as the start of a line it speaks."""
         key(*keys)
         name = names[index]
-        wait_until(lambda: any(line.startswith(name) for line in speech.new()),
+        wait_until(lambda: any(speaks(line, name) for line in speech.new()),
                    "Orca to name %r after %s" % (name, what), speech.new)
         print("%s: %s" % (what, speech.new()))
         speech.step_done()
 
-    # A whole Tab cycle from the page as loaded, and on round to the first control again.
+    # Every stop by Tab from the page as loaded. The focus going round at either end is
+    # accessibility.py's to check: Orca 48 does not always speak the control it comes round to.
     count = len(names)
-    for i in range(count + 1):
-        stop(["Tab"], i % count, "Tab to %s" % tab_order[i % count])
-    print("stops: each of the %d named, and Tab from the last reaches the first" % count)
+    for i in range(count):
+        stop(["Tab"], i, "Tab to %s" % tab_order[i])
+    print("stops: each of the %d named" % count)
 
-    # From length: Shift+Tab round to the last control and back to Generate & Copy (the whole
-    # Shift+Tab cycle is accessibility.py's), then the presses.
+    # From Clear, Shift+Tab back to Generate & Copy, then the presses.
     generate, clear = tab_order.index("generate"), tab_order.index("clear")
-    for i in range(count - 1, generate - 1, -1):
+    for i in range(clear - 1, generate - 1, -1):
         stop(["shift+Tab"], i, "Shift+Tab to %s" % tab_order[i])
     presses = [(COPIED, "Generate & Copy"), (COPIED, "Generate & Copy again"), (CLEARED, "Clear")]
     marks = []  # where the speech stood at each press, and at the end
@@ -94,13 +110,13 @@ def main():
         key("Return")
         wait_until(lambda: len(announced) > before, "the window's announcement after " + what)
         if speaks_announcements:
-            wait_until(lambda: text in speech.lines()[marks[-1]:],
+            wait_until(lambda: any(speaks(line, text, True) for line in speech.lines()[marks[-1]:]),
                        "Orca to speak %r after %s" % (text, what), speech.new)
         print("after %s: %s" % (what, speech.new()))
         speech.step_done()
-    # The Tab round to the first control closes the last press: a second utterance of any press
-    # would come before the speech of the step after it.
-    stop(["Tab"], 0, "Tab to %s" % tab_order[0])
+    # A step back to Copy closes the last press: a second utterance of any press would come
+    # before the speech of the step after it.
+    stop(["shift+Tab"], clear - 1, "Shift+Tab to %s" % tab_order[clear - 1])
     marks.append(len(speech.lines()))
     if announced != [text for text, _ in presses]:
         fail("the window announced %s after the presses, not one each of %s" % (announced, presses))
@@ -108,8 +124,9 @@ def main():
         lines = speech.lines()
         for k, (text, what) in enumerate(presses):
             spoken = lines[marks[k]:marks[k + 1]]
-            if spoken.count(text) != 1:
-                fail("after %s Orca spoke %r %d times: %s" % (what, text, spoken.count(text), spoken))
+            times = sum(1 for line in spoken if speaks(line, text, True))
+            if times != 1:
+                fail("after %s Orca spoke %r %d times: %s" % (what, text, times, spoken))
         print("announcements: Orca spoke each status text once after each press")
     else:
         print("SKIPPED announcement speech: Orca %s is older than %d.%d, the first release whose"
