@@ -23,9 +23,6 @@ CONF
 cat >"$speech/conf/modules/file.conf" <<'CONF'
 GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> \"$SPOKEN_FILE\""
 GenericMaxChunkLength 10000
-# Texts in UTF-8 whatever language Orca asks for: in another charset the dashes and the check
-# mark of the texts would come out as "?".
-GenericDefaultCharset "utf-8"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "file"
 CONF
