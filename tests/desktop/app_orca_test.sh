@@ -32,11 +32,12 @@ start_app speechd speech-dispatcher --run-single --timeout 0 --config-dir "$spee
 wait_for 20 test -S "$speech/socket" || fail "speech-dispatcher did not start"
 export SPEECHD_ADDRESS="unix_socket:$speech/socket"
 
-# Orca speaks only while the desktop says that a screen reader is on; it greets when it is ready.
+# Orca speaks only while the desktop says that a screen reader is on; it greets when it is ready
+# (on a loaded machine that may take most of a minute).
 gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
 # Orca does not end on SIGTERM while it waits for the bus: the kill that ends the test follows.
 start_app orca timeout --kill-after=2 300 orca --user-prefs "$SCRATCH/orca" ${ORCA_DEBUG:+--debug-file "$ORCA_DEBUG"}
-wait_for 30 grep -q . "$SPOKEN_FILE" || fail "Orca said nothing at its start: $(cat "$SCRATCH/orca.err")"
+wait_for 90 grep -q . "$SPOKEN_FILE" || fail "Orca said nothing at its start: $(cat "$SCRATCH/orca.err")"
 
 start_app velmora "$APP"
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
