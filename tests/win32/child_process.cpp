@@ -1,5 +1,6 @@
 #include "child_process.hpp"
 
+#include <cstdio>
 #include <utility>
 
 namespace velmora::test {
@@ -50,11 +51,20 @@ std::optional<ChildProcess> ChildProcess::start(std::wstring_view program,
   startup.hStdOutput = child_output;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
-  const BOOL started = ::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &info);
+  // Under a loaded wine a start has been seen refused once right after the program was copied
+  // into place: tried up to three times, and the error told where it stays refused.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    started = ::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, nullptr, &startup, &info);
+  }
+  const DWORD error = started ? 0 : ::GetLastError();
   ::CloseHandle(child_input);
   ::CloseHandle(child_output);
-  if (!started) return std::nullopt;
+  if (!started) {
+    std::fprintf(stderr, "child process: %ls did not start: error %lu\n", path.c_str(), error);
+    return std::nullopt;
+  }
   ::CloseHandle(info.hThread);
   child.process_ = info.hProcess;
   return child;
