@@ -488,9 +488,10 @@ TEST_F(Host, WithoutARuntimeTheBoxOffersToOpenTheDownloadPage) {
     ASSERT_TRUE(app.started());
     DWORD status = 0;
     HWND box = nullptr;
+    // Shown: until the box has set itself up, wine's still holds every button of its template.
     ASSERT_TRUE(wait_until([&] {
       box = find_window(app.id(), L"#32770");
-      return box != nullptr && window_text(box) == L"Velmora";
+      return box != nullptr && window_text(box) == L"Velmora" && ::IsWindowVisible(box);
     }));
     // Yes and No, and no OK.
     EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
