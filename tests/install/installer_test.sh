@@ -6,17 +6,8 @@
 # (HAS_APP: 1 where velmora.exe is built)
 set -u
 wine_run=$1 build=$2 installer=$3 version=$4 app_id=$5 has_app=$6
-state=$build/installer-test
-rm -rf "$state"
-mkdir -p "$state"
-export WINEPREFIX=$state/wine/prefix  # the prefix wine-run makes for this folder
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-w() { "$wine_run" "$state" "$@"; }
-# The installer and the uninstaller's copy of itself outlive the command that starts them. The
-# server is found through the same HOME and TMPDIR (none) that wine-run gives wine: with any
-# other, `wineserver -w` finds no server and returns at once.
-settle() { env -u TMPDIR HOME="$state/wine/home" wineserver -w; }
+source "$(dirname "$0")/wine_state.sh"
+wine_state_start "$wine_run" "$build/installer-test"
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -path '*/Temp' -prune -o -print | LC_ALL=C sort)
 }

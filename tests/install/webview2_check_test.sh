@@ -5,14 +5,8 @@
 # Usage: webview2_check_test.sh WINE_RUN BUILD_DIR MAKENSIS SOURCE_DIR
 set -u
 wine_run=$1 build=$2 makensis=$3 source=$4
-state=$build/webview2-check-test
-rm -rf "$state"
-mkdir -p "$state"
-export WINEPREFIX=$state/wine/prefix  # the prefix wine-run makes for this folder
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-w() { "$wine_run" "$state" "$@"; }
-settle() { env -u TMPDIR HOME="$state/wine/home" wineserver -w; }
+source "$(dirname "$0")/wine_state.sh"
+wine_state_start "$wine_run" "$build/webview2-check-test"
 
 cat >"$state/probe.nsi" <<NSI
 Target amd64-unicode
