@@ -660,7 +660,22 @@ std::string window_state() {
   return ::IsWindowVisible(parent) ? " window=visible" : " window=hidden";
 }
 
-class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+// Arguments of an event that its handler may mark handled, as the runtime reads back after it.
+template <typename Interface>
+class HandledArgs : public ComObject<Interface> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled_ = FALSE;
+};
+
+class KeyArgs final : public HandledArgs<ICoreWebView2AcceleratorKeyPressedEventArgs> {
  public:
   KeyArgs(UINT key, bool system, bool menu) : key_(key), system_(system), menu_(menu) {}
   HRESULT STDMETHODCALLTYPE get_KeyEventKind(COREWEBVIEW2_KEY_EVENT_KIND* kind) override {
@@ -681,15 +696,6 @@ class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventAr
     *status = COREWEBVIEW2_PHYSICAL_KEY_STATUS{1, 0, FALSE, menu_ ? TRUE : FALSE, FALSE, FALSE};
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  BOOL handled_ = FALSE;
 
  private:
   UINT key_;
@@ -699,22 +705,13 @@ class KeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventAr
 
 // What the runtime hands over when Tab leaves the page at its last control (NEXT) or Shift+Tab
 // at its first (PREVIOUS).
-class MoveFocusArgs final : public ComObject<ICoreWebView2MoveFocusRequestedEventArgs> {
+class MoveFocusArgs final : public HandledArgs<ICoreWebView2MoveFocusRequestedEventArgs> {
  public:
   explicit MoveFocusArgs(COREWEBVIEW2_MOVE_FOCUS_REASON reason) : reason_(reason) {}
   HRESULT STDMETHODCALLTYPE get_Reason(COREWEBVIEW2_MOVE_FOCUS_REASON* reason) override {
     *reason = reason_;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  BOOL handled_ = FALSE;
 
  private:
   COREWEBVIEW2_MOVE_FOCUS_REASON reason_;
