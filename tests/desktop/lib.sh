@@ -155,6 +155,7 @@ _a11y_bus_owned() {
 # accessibility tree places it: a control by its name in the Tab order, NAME/text for the text it
 # holds, or "page" for a bare spot of the page (control_point.py). So a click lands on the element
 # it means wherever the layout puts it. The program must start after start_accessibility_bus.
+# shellcheck disable=SC2034  # POINT is read by the tests that source this
 POINT=
 control_point() {
   local window=$1 pid=$2 target=$3 screen origin
@@ -163,6 +164,7 @@ control_point() {
     fail "no point for $target (above)"
   origin=$(xwininfo -id "$window" |
     awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
+  # shellcheck disable=SC2034
   POINT="$((${screen% *} - ${origin% *})) $((${screen#* } - ${origin#* }))"
 }
 
