@@ -165,7 +165,8 @@ fi
 
 passwords 2 512 --length 512 --count 2 --emoji --no-digits --no-lowercase --no-uppercase --no-symbols
 passwords 1 5 -l 5 --no-digits --no-lowercase --no-uppercase --no-symbols --custom "é€😀"
-grep -qxE '[é€😀]{5}' "$tmp/out" || fail "custom non-ASCII: $(cat "$tmp/out")"
+# By code point: a bracket of literal non-ASCII characters depends on the locale's collation.
+grep -qxP '[\x{e9}\x{20ac}\x{1f600}]{5}' "$tmp/out" || fail "custom non-ASCII: $(cat "$tmp/out")"
 
 # --readout: the window's readout line for the same settings, also where generation fails.
 expect_readout() {  # EXPECTED_LINE ARGS...

@@ -2,10 +2,11 @@
 visible label, the switches' checked states follow clicks, Tab goes through the controls in the
 view's order, and each button's action is announced once with the status line's exact text.
 
-Usage: accessibility.py PID TAB_ORDER_FILE FIRST_RENDER_FILE
+Usage: accessibility.py PID TAB_ORDER_FILE FIRST_RENDER_FILE SWITCHES_FILE
 The names come from the page's first render (the golden file the golden test holds to the
 code): a control's aria-label, else a label element's text, wrapping its control or naming it
-with "for", or a button's text. Run by app_accessibility_test.sh with the window shown and focused, on a session bus with an
+with "for", or a button's text; the switches, their labels and their states at the start from
+the golden list of switches. Run by app_accessibility_test.sh with the window shown and focused, on a session bus with an
 AT-SPI bus. Prints the announcements it saw; never the password. Exits 1 with "FAIL: ..." on
 stderr at the first check that does not hold.
 """
@@ -20,10 +21,6 @@ from gi.repository import GLib
 
 TIMEOUT_S = 20
 
-# How the labels start where the Tab order file names a control otherwise.
-LABEL_STARTS = {"latin1": "include latin", "emoji": "include emoji"}
-SWITCHES = ["digits", "lowercase", "uppercase", "symbols", "latin1", "emoji", "exclude"]
-BASIC_SETS = ["digits", "lowercase", "uppercase", "symbols"]  # on at the start
 COPIED = "Copied to clipboard \u2714"
 CLEARED = "Cleared"
 POOL_EMPTY = "Character pool is empty \u2014 enable at least one set or add custom characters."
@@ -118,17 +115,37 @@ def has(control, state):
     return control.getState().contains(state)
 
 
-def control_named(name, controls):
-    """The control a Tab order name stands for: the one whose label starts with it, or the
-    read-only password field."""
+def read_switches(path):
+    """The golden list of switches: {name: (label, on at the start)}, in document order."""
+    switches = {}
+    with open(path, encoding="utf-8") as switches_file:
+        for line in switches_file:
+            name, state, label = line.rstrip("\n").split("\t")
+            switches[name] = (label, state == "on")
+    return switches
+
+
+def control_named(name, controls, switches):
+    """The control a Tab order name stands for: a switch by its label, the read-only password
+    field, or the one whose label starts with the name."""
     if name == "password":
         found = [c for c in controls if has(c, pyatspi.STATE_READ_ONLY)]
+    elif name in switches:
+        found = [c for c in controls if c.name == switches[name][0]]
     else:
-        start = LABEL_STARTS.get(name, name)
-        found = [c for c in controls if c.name.lower().lstrip("\u26a1 ").startswith(start)]
+        found = [c for c in controls if c.name.lower().lstrip("\u26a1 ").startswith(name)]
     if len(found) != 1:
         fail("%d controls for %r in the Tab order file" % (len(found), name))
     return found[0]
+
+
+def read_tab_order(path):
+    with open(path, encoding="utf-8") as order_file:
+        return [line.strip() for line in order_file if line.strip()]
+
+
+def focusable_controls(document):
+    return pyatspi.findAllDescendants(document, lambda a: has(a, pyatspi.STATE_FOCUSABLE))
 
 
 def find_document(pid):
@@ -148,11 +165,13 @@ def find_document(pid):
 
 def main():
     pid = int(sys.argv[1])
-    with open(sys.argv[2], encoding="utf-8") as order_file:
-        tab_order = [line.strip() for line in order_file if line.strip()]
+    tab_order = read_tab_order(sys.argv[2])
     labels = visible_labels(sys.argv[3])
+    switches = read_switches(sys.argv[4])
     if len(labels) != len(tab_order):
         fail("the first render has %d controls, the Tab order %d" % (len(labels), len(tab_order)))
+    if not set(switches) <= set(tab_order):
+        fail("switches %s are not all in the Tab order %s" % (list(switches), tab_order))
 
     announced = []  # (event, text, role of the source, its name), in the order they came
 
@@ -163,7 +182,7 @@ def main():
     pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 
     document = find_document(pid)
-    controls = pyatspi.findAllDescendants(document, lambda a: has(a, pyatspi.STATE_FOCUSABLE))
+    controls = focusable_controls(document)
     status_line = document.getChildAtIndex(document.childCount - 1)
 
     # Names: each control, in document order, carries its label.
@@ -171,7 +190,7 @@ def main():
     if names != labels:
         fail("the controls are named %s, but their labels show %s" % (names, labels))
     print("names: %s" % names)
-    by_name = {name: control_named(name, controls) for name in tab_order}
+    by_name = {name: control_named(name, controls, switches) for name in tab_order}
 
     # Tab order: from the page as loaded, one control per Tab, in the file's order.
     def focused():
@@ -192,15 +211,18 @@ def main():
         tab("shift+Tab", name)
     print("tab cycles: forward and back through the %d controls alone" % len(tab_order))
 
-    # Switches: a click flips the checked state, a second one flips it back.
-    for name in SWITCHES:
+    # Switches: checked at the start as the first render has them; a click flips the state, a
+    # second one flips it back.
+    for name, (_, on) in switches.items():
         switch = by_name[name]
         start = has(switch, pyatspi.STATE_CHECKED)
+        if start != on:
+            fail("%s starts %s" % (name, "checked" if start else "unchecked"))
         for want in (not start, start):
             switch.queryAction().doAction(0)
             wait_until(lambda: has(switch, pyatspi.STATE_CHECKED) == want,
                        "%s to be %s" % (name, "checked" if want else "unchecked"))
-    print("switches: each click flips the checked state")
+    print("switches: checked at the start as the first render has them, each click flips the state")
     if announced:
         fail("switch clicks were announced: %s" % announced)
 
@@ -225,6 +247,7 @@ def main():
         subprocess.run(["xdotool", "type", text], check=True)
         wait_until(lambda: text_of(by_name["length"]) == text, "the length field to hold " + text)
 
+    starting_on = [name for name, (_, on) in switches.items() if on]
     steps = [
         ("Generate & Copy", lambda: press("generate"), COPIED),
         ("Generate & Copy again", lambda: press("generate"), COPIED),
@@ -232,11 +255,11 @@ def main():
         ("Clear", lambda: press("clear"), CLEARED),
         ("Copy without a password", lambda: press("copy"), None),
         ("Clear again", lambda: press("clear"), CLEARED),
-        ("the four basic sets off", lambda: switch(BASIC_SETS, False), None),
+        ("the switches that start on, off", lambda: switch(starting_on, False), None),
         ("Generate & Copy with no pool", lambda: press("generate"), POOL_EMPTY),
         ("Generate & Copy with no pool again", lambda: press("generate"), POOL_EMPTY),
-        ("the four basic sets on, length 3 typed",
-         lambda: (switch(BASIC_SETS, True), type_length("3")), None),
+        ("the switches that start on, on again, length 3 typed",
+         lambda: (switch(starting_on, True), type_length("3")), None),
         ("Enter on Generate & Copy with length 3", lambda: keys("generate", "Return"), TOO_SHORT),
         ("length 16 typed", lambda: type_length("16"), None),
         ("Space on Generate & Copy", lambda: keys("generate", "space"), COPIED),

@@ -11,7 +11,7 @@ start_app velmora "$APP"
 window=$(wait_window "$velmora_PID")
 focus "$window"
 /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$velmora_PID" "$TAB_ORDER_FILE" \
-  "$(dirname "$TAB_ORDER_FILE")/first_render.html" ||
+  "$(dirname "$TAB_ORDER_FILE")/first_render.html" "$(dirname "$TAB_ORDER_FILE")/switches.txt" ||
   fail "the window as a screen reader reads it (above)"
 close_window "$window" "$velmora_PID"
 echo "accessibility: ok"

@@ -2,8 +2,10 @@
 # Velmora from the keyboard: Generate & Copy puts a password on the clipboard with the
 # password-manager hint; a typed length takes effect; F5 and Ctrl+R do not reload; editing keys
 # work in the fields; a right-click opens no menu; zoom keys and Ctrl + wheel change nothing.
+# The pointer goes where the accessibility tree places the element it means.
 source "$(dirname "$0")/lib.sh"
 start_display
+start_accessibility_bus
 start_app velmora "$APP"
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
@@ -69,15 +71,20 @@ unchanged_after() {
 # alike).
 unchanged_after keys "$window" Menu
 unchanged_after keys "$window" shift+F10
-xdotool mousemove --window "$window" 430 197
+control_point "$window" "$velmora_PID" custom/text
+# shellcheck disable=SC2086  # POINT is "X Y"
+xdotool mousemove --window "$window" $POINT
 unchanged_after xdotool click 3
 
-# Zoom by keys or Ctrl + wheel leaves the page at its size.
+# Zoom by keys or Ctrl + wheel over the page leaves the page at its size.
 unchanged_after keys "$window" ctrl+plus ctrl+plus
 unchanged_after keys "$window" ctrl+minus
 unchanged_after keys "$window" ctrl+KP_Add
-unchanged_after xdotool mousemove --window "$window" 400 300 keydown ctrl click 4 click 4 keyup ctrl
-unchanged_after xdotool mousemove --window "$window" 400 300 keydown ctrl click 5 click 5 keyup ctrl
+control_point "$window" "$velmora_PID" page
+# shellcheck disable=SC2086
+unchanged_after xdotool mousemove --window "$window" $POINT keydown ctrl click 4 click 4 keyup ctrl
+# shellcheck disable=SC2086
+unchanged_after xdotool mousemove --window "$window" $POINT keydown ctrl click 5 click 5 keyup ctrl
 
 close_window "$window" "$velmora_PID"
 echo "keyboard: ok"

@@ -2,9 +2,11 @@
 # Velmora's window: titled "Velmora", an 800 x 600 client area (1600 x 1200 with GDK_SCALE=2),
 # resizable, the 460 x 460 icon, the main view rendered when it appears, dropped files change
 # nothing, and a close request ends the process with status 0. The program's own code prints
-# nothing. The process goes by the program's name (pgrep, top).
+# nothing. The process goes by the program's name (pgrep, top). The fields and the page are
+# found where the accessibility tree places them.
 source "$(dirname "$0")/lib.sh"
 start_display
+start_accessibility_bus
 
 start_app velmora "$APP"
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
@@ -29,11 +31,17 @@ colours=$(colour_count "$SCRATCH/first.png")
 # A file dropped on the fields or the page changes nothing, seen once a marker has come through
 # after the drops: Ctrl+C in the custom field, its text selected, onto a replaced clipboard.
 echo secret-notes >"$SCRATCH/notes.txt"
-xdotool mousemove --window "$window" 600 197 click 1
+drop_points=()
+for target in custom length password page; do
+  control_point "$window" "$velmora_PID" "$target"
+  drop_points+=("$POINT")
+done
+# shellcheck disable=SC2086  # POINT is "X Y"
+xdotool mousemove --window "$window" ${drop_points[0]} click 1
 keys "$window" x y z ctrl+a
 handled_marker "$window" xyz
 settled_screenshot "$window" "$SCRATCH/before-drop.png"
-for point in "600 197" "100 25" "400 264" "400 500"; do
+for point in "${drop_points[@]}"; do
   # shellcheck disable=SC2086
   "$BIN_DIR/drop-file" "$window" $point "file://$SCRATCH/notes.txt" || fail "the drop at $point did not finish"
 done

@@ -15,6 +15,7 @@ BIN_DIR=${BIN_DIR:?BIN_DIR names the folder with the test helpers}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/window.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/tab_order.sh"
+DESKTOP_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/velmora-desktop.XXXXXX")
 STARTED_PIDS=()
 
@@ -148,6 +149,23 @@ start_accessibility_bus() {
 _a11y_bus_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
+# control_point WINDOW PID TARGET: sets POINT to "X Y", where TARGET lies within WINDOW as the
+# accessibility tree places it: a control by its name in the Tab order, NAME/text for the text it
+# holds, or "page" for a bare spot of the page (control_point.py). So a click lands on the element
+# it means wherever the layout puts it. The program must start after start_accessibility_bus.
+# shellcheck disable=SC2034  # POINT is read by the tests that source this
+POINT=
+control_point() {
+  local window=$1 pid=$2 target=$3 screen origin
+  screen=$(/usr/bin/python3 "$DESKTOP_TESTS/control_point.py" "$pid" \
+    "$TAB_ORDER_FILE" "$(dirname "$TAB_ORDER_FILE")/switches.txt" "$target") ||
+    fail "no point for $target (above)"
+  origin=$(xwininfo -id "$window" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x, y}')
+  # shellcheck disable=SC2034
+  POINT="$((${screen% *} - ${origin% *})) $((${screen#* } - ${origin#* }))"
 }
 
 # keys WINDOW KEY...: key presses into the focused window, one at a time.

@@ -5,12 +5,18 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "cli/set_flags.hpp"
 #include "engine/character_sets.hpp"
 #include "ui/main_session.hpp"
 #include "ui/main_view.hpp"
+#include "webui/cell.hpp"
+#include "webui/frame.hpp"
 #include "webui/start_document.hpp"
 #include "webui/view_template.hpp"
 
@@ -57,23 +63,14 @@ std::string mount_slots() {
   return out;
 }
 
-// The names the keyboard tests and benchmarks know the controls by.
+// The name the keyboard tests and benchmarks know a set's switch by: its command-line flag,
+// without the "no-" of a basic set, so a new set brings its name with its flag.
 std::string_view set_name(engine::CharacterSet set) {
-  switch (set) {
-    case engine::CharacterSet::Digits:
-      return "digits";
-    case engine::CharacterSet::Lowercase:
-      return "lowercase";
-    case engine::CharacterSet::Uppercase:
-      return "uppercase";
-    case engine::CharacterSet::Symbols:
-      return "symbols";
-    case engine::CharacterSet::Latin1Supplement:
-      return "latin1";
-    case engine::CharacterSet::EmojiPack:
-      return "emoji";
-    case engine::CharacterSet::Custom:
-      return "custom";
+  for (const cli::SetFlag& flag : cli::SET_FLAGS) {
+    if (flag.set != set) continue;
+    std::string_view name = flag.name;
+    if (name.starts_with("no-")) name.remove_prefix(3);
+    return name;
   }
   return "?";
 }
@@ -160,14 +157,74 @@ std::string tab_order() {
   return out;
 }
 
+// The text of an element's text children, trimmed.
+std::string own_text(const webui::TemplateNode& node) {
+  std::string out;
+  for (const webui::TemplateNode& child : node.children) {
+    if (child.kind == webui::TemplateNode::Kind::Text) out += child.text;
+  }
+  const auto first = out.find_first_not_of(" \n");
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(" \n") - first + 1);
+}
+
+// The attribute slot a control's `checked` shows in, if it has one.
+std::optional<std::size_t> checked_slot(const webui::TemplateNode& node) {
+  for (const webui::Attr& a : node.attrs) {
+    const auto* slot = std::get_if<webui::AttrSlot>(&a);
+    if (slot != nullptr && slot->name == "checked") return slot->slot;
+  }
+  return std::nullopt;
+}
+
+struct Switch {
+  std::size_t slot;
+  std::string label;
+};
+
+// Each check box wrapped in a label, in document order.
+void collect_switches(const webui::TemplateNode& node, std::vector<Switch>& out) {
+  if (node.kind != webui::TemplateNode::Kind::Element) return;
+  if (node.tag == "label") {
+    for (const webui::TemplateNode& child : node.children) {
+      if (child.kind != webui::TemplateNode::Kind::Element) continue;
+      if (const auto slot = checked_slot(child)) out.push_back({*slot, own_text(node)});
+    }
+  }
+  for (const webui::TemplateNode& child : node.children) collect_switches(child, out);
+}
+
+// The switches in document order, one a line: name, state in the first render ("on" or "off")
+// and label, separated by tabs. The page and accessibility tests take them from here.
+std::string switches() {
+  std::vector<Switch> found;
+  for (const webui::TemplateNode& root : ui::MainView::shape().roots()) {
+    collect_switches(root, found);
+  }
+  ui::MainView view([](std::string_view) { return true; });
+  webui::CellStore store;
+  webui::Frame frame(ui::MainView::shape());
+  view.render(store, frame);
+  const std::map<std::size_t, std::string_view> names = control_names();
+  std::string out;
+  for (const Switch& s : found) {
+    const auto name = names.find(s.slot);
+    const bool* on = std::get_if<bool>(&frame.attrs[s.slot]);
+    if (name == names.end() || on == nullptr) return {};
+    out += std::string(name->second) + "\t" + (*on ? "on" : "off") + "\t" + s.label + "\n";
+  }
+  return out;
+}
+
 }  // namespace
 
-const std::array<GoldenPage, 4>& golden_pages() {
-  static const std::array<GoldenPage, 4> pages = {{
+const std::array<GoldenPage, 5>& golden_pages() {
+  static const std::array<GoldenPage, 5> pages = {{
       {"start_document.html", start_document_text},
       {"first_render.html", first_render_html},
       {"mount_slots.txt", mount_slots},
       {"tab_order.txt", tab_order},
+      {"switches.txt", switches},
   }};
   return pages;
 }

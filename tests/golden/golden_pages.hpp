@@ -13,8 +13,8 @@ struct GoldenPage {
 };
 
 // The start document, the first render's HTML (style sheet included), where the mount puts
-// each slot, and the order Tab moves the focus in: what every host hands the page before the
-// user does anything.
-const std::array<GoldenPage, 4>& golden_pages();
+// each slot, the order Tab moves the focus in and the switches with their labels and states:
+// what every host hands the page before the user does anything.
+const std::array<GoldenPage, 5>& golden_pages();
 
 }  // namespace velmora::golden

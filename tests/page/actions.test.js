@@ -2,7 +2,7 @@
 // The buttons, the status line and the injected clipboard in a real browser.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openView } = require('./velmora_page.js');
+const { launch, openView, switchLabel } = require('./velmora_page.js');
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -34,8 +34,9 @@ async function press(view, name) {
   await view.settle();
 }
 
-async function toggle(view, label) {
-  await view.page.getByText(label, { exact: true }).click();
+// Clicks the named switch's label.
+async function toggle(view, name) {
+  await view.page.getByText(switchLabel(name), { exact: true }).click();
   await view.settle();
 }
 
@@ -117,8 +118,8 @@ test('each generator error shows its text and keeps the previous password', asyn
       status: 'Increase length to at least 4 to include all selected sets.',
     });
 
-    for (const label of ['Digits (0\u20139)', 'Lowercase (a\u2013z)', 'Uppercase (A\u2013Z)', 'Symbols']) {
-      await toggle(view, label);
+    for (const name of ['digits', 'lowercase', 'uppercase', 'symbols']) {
+      await toggle(view, name);
     }
     // Changing settings leaves the status line alone.
     assert.equal((await shown(view)).status, 'Increase length to at least 4 to include all selected sets.');
@@ -131,7 +132,7 @@ test('each generator error shows its text and keeps the previous password', asyn
     assert.deepEqual(view.clipboard, [password]);
 
     // Emoji alone, length 3: three emoji, no required group.
-    await toggle(view, 'Include Emoji pack');
+    await toggle(view, 'emoji');
     await press(view, GENERATE);
     const emoji = await shown(view);
     assert.equal(Array.from(emoji.password).length, 3);

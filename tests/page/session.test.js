@@ -3,7 +3,7 @@
 // faster than the host answers.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openView, readView, READ_VIEW } = require('./velmora_page.js');
+const { launch, openView, readView, READ_VIEW, SWITCHES } = require('./velmora_page.js');
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -68,7 +68,7 @@ function nextEvent(rng) {
   const r = rng.next();
   if (r < 0.3) return { kind: 'type', index: 1, value: customText(rng) };
   if (r < 0.55) return { kind: 'type', index: 0, value: lengthText(rng) };
-  if (r < 0.85) return { kind: 'switch', index: rng.below(7) };
+  if (r < 0.85) return { kind: 'switch', index: rng.below(SWITCHES.length) };
   return { kind: 'button', index: rng.below(3) };
 }
 

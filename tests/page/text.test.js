@@ -2,11 +2,20 @@
 // Custom text travels page -> host -> page as data, never as markup or script.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openView } = require('./velmora_page.js');
+const { launch, openView, FIRST_RENDER, switchLabel } = require('./velmora_page.js');
 
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
+
+// How many elements the view's first render has: the view's own, which the page must keep.
+function renderedElements(page) {
+  return page.evaluate((html) => {
+    const render = document.createElement('template');
+    render.innerHTML = html;
+    return render.content.querySelectorAll('*').length;
+  }, FIRST_RENDER);
+}
 
 // Built inside the page, so that lone surrogates never pass through the test's own JSON.
 function hostileText() {
@@ -42,7 +51,7 @@ test('custom text of markup, quotes, backslashes, U+2028, lone surrogates and 5,
     assert.equal(result.length, 5000);
     assert.equal(result.afterInput, result.expected);
     const patches = view.scripts.length;
-    await view.page.getByText('Include Emoji pack', { exact: true }).click();
+    await view.page.getByText(switchLabel('emoji'), { exact: true }).click();
     await view.settle();
     // The field holds the cell's text now: the click's patch does not carry it again.
     assert.equal(view.scripts.length, patches + 1);
@@ -60,7 +69,7 @@ test('custom text of markup, quotes, backslashes, U+2028, lone surrogates and 5,
     assert.equal(state.ran, undefined);
     assert.equal(state.images, 0);
     assert.equal(state.scripts, 0);
-    assert.equal(state.elements, 34);  // the view's own elements, nothing added
+    assert.equal(state.elements, await renderedElements(view.page));  // nothing added
     // The custom characters are in the pool: far more than the 66 + 98 of the sets.
     assert.match(state.readout, /^Entropy: \d+\.\d bits \u2022 Pool: (\d+) \u2022 Excellent$/);
     assert.ok(Number(state.readout.match(/Pool: (\d+)/)[1]) > 66 + 98 + 400);
@@ -74,9 +83,8 @@ test('a generated password with markup characters is shown literally', async () 
   const view = await openView(browser);
   try {
     // Only the symbols: every password is made of characters like < > & " '.
-    for (const label of ['Digits (0\u20139)', 'Lowercase (a\u2013z)', 'Uppercase (A\u2013Z)',
-      'Exclude ambiguous (O/0, l/1, | \u2026)']) {
-      await view.page.getByText(label, { exact: true }).click();
+    for (const name of ['digits', 'lowercase', 'uppercase', 'exclude']) {
+      await view.page.getByText(switchLabel(name), { exact: true }).click();
       await view.settle();
     }
     await view.page.locator('#len').fill('512');
@@ -87,7 +95,8 @@ test('a generated password with markup characters is shown literally', async () 
     assert.equal(password.length, 512);
     assert.match(password, /^[!-/:-@[-`{-~]+$/);
     assert.deepEqual(view.clipboard, [password]);
-    assert.equal(await view.page.evaluate(() => document.querySelectorAll('#main *').length), 34);
+    assert.equal(await view.page.evaluate(() => document.querySelectorAll('#main *').length),
+      await renderedElements(view.page));
     assert.deepEqual(view.errors, []);
   } finally {
     await view.close();

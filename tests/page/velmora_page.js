@@ -20,6 +20,28 @@ const START_SCRIPT = execFileSync(HARNESS, ['--start-script'], { encoding: 'utf8
 // The header every host serves the start document with.
 const POLICY = execFileSync(HARNESS, ['--content-security-policy'], { encoding: 'utf8' });
 
+// The view as the golden files hold it (the golden test keeps them equal to the code): its
+// first render and its switches in document order, each with its name, its state in the first
+// render and its label, so the tests read the switches from the view instead of copying them.
+const GOLDEN = path.join(__dirname, '..', 'golden');
+const FIRST_RENDER = fs.readFileSync(path.join(GOLDEN, 'first_render.html'), 'utf8');
+const SWITCHES = fs.readFileSync(path.join(GOLDEN, 'switches.txt'), 'utf8')
+  .split('\n').filter((line) => line !== '').map((line) => {
+    const [name, state, label] = line.split('\t');
+    return { name, on: state === 'on', label };
+  });
+
+// The place of the named switch among the view's check boxes.
+function switchIndex(name) {
+  const index = SWITCHES.findIndex((s) => s.name === name);
+  if (index < 0) throw new Error(`no switch ${name} in ${GOLDEN}/switches.txt`);
+  return index;
+}
+
+function switchLabel(name) {
+  return SWITCHES[switchIndex(name)].label;
+}
+
 // Chromium makes Unix sockets under its temporary folder, whose paths must fit 107 bytes: a
 // build folder deep enough (a scratch copy's) leaves no room, and then the system's is used.
 function temporaryFolder() {
@@ -214,4 +236,7 @@ function readView(page) {
   return page.evaluate(`(${READ_VIEW})(document.getElementById('main'))`);
 }
 
-module.exports = { launch, openView, readView, READ_VIEW, sleep, START_DOCUMENT, POLICY, ORIGIN };
+module.exports = {
+  launch, openView, readView, READ_VIEW, sleep, START_DOCUMENT, POLICY, ORIGIN, FIRST_RENDER, SWITCHES,
+  switchIndex, switchLabel,
+};

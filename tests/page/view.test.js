@@ -2,7 +2,9 @@
 // The document and the length field, switches and password field in a real browser.
 const { test, before, after, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
-const { launch, openView } = require('./velmora_page.js');
+const {
+  launch, openView, FIRST_RENDER, SWITCHES, switchIndex, switchLabel,
+} = require('./velmora_page.js');
 
 let browser;
 let view;
@@ -30,37 +32,36 @@ function shown() {
   });
 }
 
-// Each element in document order as tag[attribute names].
-function skeleton() {
-  return view.page.evaluate(() =>
-    [...document.getElementById('main').querySelectorAll('*')].map(
-      (e) => `${e.tagName.toLowerCase()}[${[...e.attributes].map((a) => a.name).join(' ')}]`));
+// Each element in document order as tag[attribute names]: of the view as mounted, or of the
+// first render's HTML as the code makes it.
+function skeleton(html = null) {
+  return view.page.evaluate((markup) => {
+    let root = document.getElementById('main');
+    if (markup !== null) {
+      root = document.createElement('template');
+      root.innerHTML = markup;
+      root = root.content;
+    }
+    return [...root.querySelectorAll('*')].map(
+      (e) => `${e.tagName.toLowerCase()}[${[...e.attributes].map((a) => a.name).join(' ')}]`);
+  }, html);
 }
 
 const START = {
   length: '16',
-  boxes: [true, true, true, true, false, false, true],
+  boxes: SWITCHES.map((s) => s.on),
   custom: '',
   password: '',
   readout: 'Entropy: 96.7 bits \u2022 Pool: 66 \u2022 Strong',
   status: 'Ready',
 };
 
-const SKELETON = [
-  'style[]', 'div[class]',
-  'div[class]', 'label[for]', 'input[id type value min max step]',
-  'h3[]', 'h3[]',
-  'div[class]',
-  ...Array(4).fill(['label[class]', 'input[type checked]']).flat(),
-  'div[class]',
-  'label[class]', 'input[type]', 'label[class]', 'input[type]',
-  'label[class]', 'input[type checked]',
-  'div[class]', 'label[for]', 'input[id type value]',
-  // The password field's aria-label names it for screen readers: the one attribute added.
-  'h3[class]', 'input[class type aria-label readonly value]', 'div[class]',
-  'div[class]', 'button[]', 'button[]', 'button[]',
-  'div[class]',
-];
+// The start state with the named switches flipped.
+function flipped(...names) {
+  const boxes = [...START.boxes];
+  for (const name of names) boxes[switchIndex(name)] = !boxes[switchIndex(name)];
+  return boxes;
+}
 
 async function typeInto(selector, keys) {
   await view.page.focus(selector);
@@ -73,13 +74,13 @@ async function typeInto(selector, keys) {
 
 test('the first render shows the start state in exactly the view tree', async () => {
   assert.deepEqual(await shown(), START);
-  assert.deepEqual(await skeleton(), SKELETON);
+  assert.deepEqual(await skeleton(), await skeleton(FIRST_RENDER));
+  // The password field's aria-label names it for screen readers.
+  assert.equal(await view.page.locator('#main .output').getAttribute('aria-label'), 'Password');
   const texts = await view.page.evaluate(() =>
     [...document.querySelectorAll('#main label, #main h3, #main button')].map((e) => e.textContent));
   assert.deepEqual(texts, [
-    'Length:', 'Character sets', 'Advanced',
-    'Digits (0\u20139)', 'Lowercase (a\u2013z)', 'Uppercase (A\u2013Z)', 'Symbols',
-    'Include Latin\u20111 supplement', 'Include Emoji pack', 'Exclude ambiguous (O/0, l/1, | \u2026)',
+    'Length:', 'Character sets', 'Advanced', ...SWITCHES.map((s) => s.label),
     'Custom chars:', 'Password', '\u26A1 Generate & Copy', 'Copy', 'Clear',
   ]);
   // The style sheet is in force: the wrap is a two-column grid.
@@ -107,31 +108,31 @@ test('an empty or non-integer length changes nothing until the next render', asy
   assert.deepEqual(await shown(), { ...START, length: '12.5' });
 
   // Any render puts the stored number back.
-  await view.page.locator('#main input[type=checkbox]').nth(4).click();
+  await view.page.locator('#main input[type=checkbox]').nth(switchIndex('latin1')).click();
   await view.settle();
   const s = await shown();
   assert.equal(s.length, '16');
-  assert.equal(s.boxes[4], true);
+  assert.equal(s.boxes[switchIndex('latin1')], true);
 });
 
 test('clicking label text flips the box and the readout, twice restores both', async () => {
-  await view.page.getByText('Symbols', { exact: true }).click();
+  await view.page.getByText(switchLabel('symbols'), { exact: true }).click();
   await view.settle();
   let s = await shown();
-  assert.deepEqual(s.boxes, [true, true, true, false, false, false, true]);
+  assert.deepEqual(s.boxes, flipped('symbols'));
   assert.equal(s.readout, 'Entropy: 88.4 bits \u2022 Pool: 46 \u2022 Strong');
   assert.equal(s.status, 'Ready');
 
-  await view.page.getByText('Symbols', { exact: true }).click();
+  await view.page.getByText(switchLabel('symbols'), { exact: true }).click();
   await view.settle();
   assert.deepEqual(await shown(), START);
 
   // The keyboard toggles a box the same way.
-  await view.page.focus('#main input[type=checkbox] >> nth=6');
+  await view.page.focus(`#main input[type=checkbox] >> nth=${switchIndex('exclude')}`);
   await view.page.keyboard.press('Space');
   await view.settle();
   s = await shown();
-  assert.equal(s.boxes[6], false);
+  assert.deepEqual(s.boxes, flipped('exclude'));
   assert.equal(s.readout, 'Entropy: 104.9 bits \u2022 Pool: 94 \u2022 Strong');
 });
 
@@ -168,7 +169,8 @@ test('a right-click anywhere opens no menu', async () => {
     window.__menus = [];
     window.addEventListener('contextmenu', (e) => window.__menus.push(e.defaultPrevented));
   });
-  for (const target of ['#len', '#custom', '#main .output', 'text=Symbols', 'h3 >> nth=0', 'button >> nth=0']) {
+  for (const target of ['#len', '#custom', '#main .output', `text=${switchLabel('symbols')}`,
+    'h3 >> nth=0', 'button >> nth=0']) {
     await view.page.click(target, { button: 'right' });
   }
   await view.page.mouse.click(700, 580, { button: 'right' });  // the bare page below the view
