@@ -4,7 +4,6 @@ namespace velmora::engine::fork_detail {
 
 // Windows has no fork: a new process never starts from a copy of this one's memory.
 std::atomic<std::uint64_t> forks{0};
-const bool counted = true;
 
 std::uint64_t process_id() {
   return 0;

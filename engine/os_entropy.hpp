@@ -22,10 +22,12 @@ struct LinuxEntropy {
   // Set once seeding has been seen; old kernels (the ones without getrandom) stop /dev/random
   // being readable whenever their estimate runs low, which says nothing about the seed.
   std::atomic<bool>* seen_seeded;
+  // Set once a wait for the seed has run out or failed; later draws fail without waiting.
+  std::atomic<bool>* seed_wait_failed;
 };
 
 // getrandom, or where it is refused (ENOSYS: older kernels; EPERM: a seccomp profile) the
-// random device once the generator is seeded. Linux and other POSIX systems only.
+// random device, known by Linux's device numbers for it, once the generator is seeded. Linux only.
 bool linux_random_bytes(std::span<std::uint8_t> out, const LinuxEntropy& system);
 
 }  // namespace velmora::engine
