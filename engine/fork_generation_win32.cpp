@@ -1,12 +1,10 @@
 #include "engine/fork_generation.hpp"
 
-namespace velmora::engine::fork_detail {
+namespace velmora::engine {
 
 // Windows has no fork: a new process never starts from a copy of this one's memory.
-std::atomic<std::uint64_t> forks{0};
-
-std::uint64_t process_id() {
+std::uint64_t fork_generation() {
   return 0;
 }
 
-}  // namespace velmora::engine::fork_detail
+}  // namespace velmora::engine
