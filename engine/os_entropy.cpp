@@ -60,7 +60,7 @@ bool is_kernel_generator(const struct stat& about) {
 
 bool seeded(const LinuxEntropy& system) {
   if (system.seen_seeded->load(std::memory_order_acquire)) return true;
-  // A wait that ran out once would run out again: no draw of this session waits a second time.
+  // Not waited for again once a wait failed: each draw would hold its caller for the bound.
   if (system.seed_wait_failed->load(std::memory_order_acquire)) return false;
   const Descriptor device(system.seeded_device);
   if (device.get() < 0) return false;
