@@ -51,13 +51,6 @@ class Descriptor {
   int fd_;
 };
 
-// The kernel's generators by their device numbers: a character device bound or created in the
-// place of one (/dev/zero, say) gives bytes that are not random.
-bool is_kernel_generator(const struct stat& about) {
-  return S_ISCHR(about.st_mode) && major(about.st_rdev) == 1 &&
-         (minor(about.st_rdev) == 8 || minor(about.st_rdev) == 9);
-}
-
 bool seeded(const LinuxEntropy& system) {
   if (system.seen_seeded->load(std::memory_order_acquire)) return true;
   // Not waited for again once a wait failed: each draw would hold its caller for the bound.
@@ -85,7 +78,7 @@ bool from_random_device(std::span<std::uint8_t> out, const LinuxEntropy& system)
   if (!seeded(system)) return false;
   const Descriptor device(system.random_device);
   struct stat about {};
-  if (device.get() < 0 || fstat(device.get(), &about) != 0 || !is_kernel_generator(about)) {
+  if (device.get() < 0 || fstat(device.get(), &about) != 0 || !system.is_random_device(about)) {
     return false;
   }
   std::size_t done = 0;
@@ -99,6 +92,11 @@ bool from_random_device(std::span<std::uint8_t> out, const LinuxEntropy& system)
 }
 
 }  // namespace
+
+bool is_kernel_random_device(const struct stat& about) {
+  return S_ISCHR(about.st_mode) && major(about.st_rdev) == 1 &&
+         (minor(about.st_rdev) == 8 || minor(about.st_rdev) == 9);
+}
 
 bool linux_random_bytes(std::span<std::uint8_t> out, const LinuxEntropy& system) {
   std::size_t done = 0;
@@ -120,6 +118,7 @@ bool os_random_bytes(std::span<std::uint8_t> out) {
   static const LinuxEntropy this_system{.getrandom = &system_getrandom,
                                         .seeded_device = "/dev/random",
                                         .random_device = "/dev/urandom",
+                                        .is_random_device = &is_kernel_random_device,
                                         .seed_wait_ms = SEED_WAIT_MS,
                                         .seen_seeded = &seen_seeded,
                                         .seed_wait_failed = &seed_wait_failed};

@@ -39,6 +39,10 @@ long refuses(void*, std::size_t, unsigned) {
   errno = Error;
   return -1;
 }
+// Any character device, so that one that ends can be read as the random device.
+bool any_character_device(const struct stat& about) {
+  return S_ISCHR(about.st_mode);
+}
 
 class LinuxEntropyTest : public ::testing::Test {
  protected:
@@ -77,6 +81,7 @@ TEST_F(LinuxEntropyTest, RefusedGetrandomFallsBackToTheSeededDevice) {
     Expect expect;
     bool seen_after;
     bool wait_failed_after;
+    bool (*is_random_device)(const struct stat&) = &is_kernel_random_device;
   };
   const std::string missing = dir_ + "/missing";
   const std::string urandom = "/dev/urandom";
@@ -109,7 +114,7 @@ TEST_F(LinuxEntropyTest, RefusedGetrandomFallsBackToTheSeededDevice) {
       {"/dev/zero in its place", &refuses<EPERM>, "/dev/null", "/dev/zero", false, false,
        Expect::Nothing, true, false},
       {"a device that ends", &refuses<EPERM>, "/dev/null", "/dev/null", false, false,
-       Expect::Nothing, true, false},
+       Expect::Nothing, true, false, &any_character_device},
   };
   for (const auto& c : cases) {
     std::atomic<bool> seen{c.seen_seeded};
@@ -117,6 +122,7 @@ TEST_F(LinuxEntropyTest, RefusedGetrandomFallsBackToTheSeededDevice) {
     const LinuxEntropy system{.getrandom = c.getrandom,
                               .seeded_device = c.seeded_device.c_str(),
                               .random_device = c.random_device.c_str(),
+                              .is_random_device = c.is_random_device,
                               .seed_wait_ms = 0,
                               .seen_seeded = &seen,
                               .seed_wait_failed = &wait_failed};
@@ -146,6 +152,7 @@ TEST(LinuxEntropy, RealDevicesGiveRandomBytes) {
   const LinuxEntropy system{.getrandom = &refuses<ENOSYS>,
                             .seeded_device = "/dev/random",
                             .random_device = "/dev/urandom",
+                            .is_random_device = &is_kernel_random_device,
                             .seed_wait_ms = 5000,
                             .seen_seeded = &seen,
                             .seed_wait_failed = &wait_failed};
