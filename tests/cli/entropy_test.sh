@@ -67,13 +67,14 @@ done
 # device but not the kernel's generator: refused as a missing device is. The same run without the
 # bind is the control: the namespace alone changes nothing.
 namespace=()
-if unshare -m true 2>/dev/null; then
+binds='mount --bind /dev/zero /dev/urandom'
+if unshare -m sh -c "$binds" 2>/dev/null; then
   namespace=(unshare -m)
-elif unshare -rm true 2>/dev/null; then
+elif unshare -rm sh -c "$binds" 2>/dev/null; then
   namespace=(unshare -rm)
 fi
 if [ ${#namespace[@]} -eq 0 ]; then
-  echo "SKIP: no mount namespace here, so no device can be bound over /dev/urandom"
+  echo "SKIP: no mount namespace here in which a device can be bound over /dev/urandom"
 else
   # in_namespace BIND_SOURCE STATUS RULE: velmora-cli --count 3 with BIND_SOURCE (or nothing)
   # over /dev/urandom
