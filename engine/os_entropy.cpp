@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,8 @@ class Descriptor {
 
 bool seeded(const LinuxEntropy& system) {
   if (system.seen_seeded->load(std::memory_order_acquire)) return true;
+  // Not waited for again once a wait failed: each draw would hold its caller for the bound.
+  if (system.seed_wait_failed->load(std::memory_order_acquire)) return false;
   const Descriptor device(system.seeded_device);
   if (device.get() < 0) return false;
   using Clock = std::chrono::steady_clock;
@@ -62,7 +65,10 @@ bool seeded(const LinuxEntropy& system) {
     pollfd p{.fd = device.get(), .events = POLLIN, .revents = 0};
     const int ready = poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready != 1 || (p.revents & POLLIN) == 0) return false;
+    if (ready != 1 || (p.revents & POLLIN) == 0) {
+      system.seed_wait_failed->store(true, std::memory_order_release);
+      return false;
+    }
     system.seen_seeded->store(true, std::memory_order_release);
     return true;
   }
@@ -72,8 +78,7 @@ bool from_random_device(std::span<std::uint8_t> out, const LinuxEntropy& system)
   if (!seeded(system)) return false;
   const Descriptor device(system.random_device);
   struct stat about {};
-  // Anything but a character device (a file put in its place) is not the kernel's generator.
-  if (device.get() < 0 || fstat(device.get(), &about) != 0 || !S_ISCHR(about.st_mode)) {
+  if (device.get() < 0 || fstat(device.get(), &about) != 0 || !system.is_random_device(about)) {
     return false;
   }
   std::size_t done = 0;
@@ -87,6 +92,11 @@ bool from_random_device(std::span<std::uint8_t> out, const LinuxEntropy& system)
 }
 
 }  // namespace
+
+bool is_kernel_random_device(const struct stat& about) {
+  return S_ISCHR(about.st_mode) && major(about.st_rdev) == 1 &&
+         (minor(about.st_rdev) == 8 || minor(about.st_rdev) == 9);
+}
 
 bool linux_random_bytes(std::span<std::uint8_t> out, const LinuxEntropy& system) {
   std::size_t done = 0;
@@ -104,11 +114,14 @@ bool linux_random_bytes(std::span<std::uint8_t> out, const LinuxEntropy& system)
 
 bool os_random_bytes(std::span<std::uint8_t> out) {
   static std::atomic<bool> seen_seeded{false};
+  static std::atomic<bool> seed_wait_failed{false};
   static const LinuxEntropy this_system{.getrandom = &system_getrandom,
                                         .seeded_device = "/dev/random",
                                         .random_device = "/dev/urandom",
+                                        .is_random_device = &is_kernel_random_device,
                                         .seed_wait_ms = SEED_WAIT_MS,
-                                        .seen_seeded = &seen_seeded};
+                                        .seen_seeded = &seen_seeded,
+                                        .seed_wait_failed = &seed_wait_failed};
   return linux_random_bytes(out, this_system);
 }
 

@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velmora::host;
   const std::string_view url(reinterpret_cast<const char*>(data), size);
   const std::string scheme = scheme_of(url);
-  switch (decide_navigation(url)) {
+  // The page's own navigations never leave the view, whatever the address.
+  if (decide_navigation(url, false) == NavigationDecision::OpenExternally) __builtin_trap();
+  switch (decide_navigation(url, true)) {
     case NavigationDecision::Allow:
       if (scheme != APP_SCHEME) __builtin_trap();
       break;

@@ -27,6 +27,8 @@ constexpr BrowserKeyRow ROWS[] = {
     {BrowserKey::I, CTRL | SHIFT, NO_MODIFIERS, KeyAction::Swallow},
     {BrowserKey::J, CTRL | SHIFT, NO_MODIFIERS, KeyAction::Swallow},
     {BrowserKey::C, CTRL | SHIFT, NO_MODIFIERS, KeyAction::Swallow},
+    // GTK's inspector, with Ctrl+Shift+I, where the user's GTK settings turn its keys on.
+    {BrowserKey::D, CTRL | SHIFT, NO_MODIFIERS, KeyAction::Swallow},
     // Chromium asks whether to turn caret browsing on.
     {BrowserKey::F7, NO_MODIFIERS, SHIFT, KeyAction::Swallow},
     // Back and forward.

@@ -15,6 +15,7 @@ enum class BrowserKey {
   Left,
   Right,
   C,
+  D,
   F,
   G,
   I,

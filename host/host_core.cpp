@@ -240,8 +240,8 @@ SchemeResponse HostCore::respond(std::string_view url) const {
   return respond_to_scheme_request(url, document_);
 }
 
-bool HostCore::allow_navigation(std::string_view url, bool new_window) {
-  const NavigationDecision decision = decide_navigation(url);
+bool HostCore::allow_navigation(std::string_view url, bool new_window, bool user_initiated) {
+  const NavigationDecision decision = decide_navigation(url, user_initiated);
   if (decision == NavigationDecision::OpenExternally && !ended()) steps_.open_externally(url);
   // One window per process: even an address of our own never opens a second one.
   return decision == NavigationDecision::Allow && !new_window;

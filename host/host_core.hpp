@@ -128,8 +128,9 @@ class HostCore {
 
   // What the program's scheme serves for `url`.
   SchemeResponse respond(std::string_view url) const;
-  // Whether the view may go to `url` (never in a new window); http(s) goes to the browser.
-  bool allow_navigation(std::string_view url, bool new_window);
+  // Whether the view may go to `url` (never in a new window); http(s) goes to the browser when
+  // the user started the navigation.
+  bool allow_navigation(std::string_view url, bool new_window, bool user_initiated);
 
   HostState state() const { return state_; }
   bool ended() const { return state_ == HostState::Closed || state_ == HostState::Failed; }

@@ -20,12 +20,13 @@ bool starts_with_no_case(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-NavigationDecision decide_navigation(std::string_view url) {
+NavigationDecision decide_navigation(std::string_view url, bool user_initiated) {
   if (starts_with_no_case(url, APP_SCHEME) && url.size() > APP_SCHEME.size() &&
       url[APP_SCHEME.size()] == ':') {
     return NavigationDecision::Allow;
   }
-  if (starts_with_no_case(url, "http://") || starts_with_no_case(url, "https://")) {
+  if (user_initiated &&
+      (starts_with_no_case(url, "http://") || starts_with_no_case(url, "https://"))) {
     return NavigationDecision::OpenExternally;
   }
   return NavigationDecision::Refuse;

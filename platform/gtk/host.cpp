@@ -144,6 +144,14 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
   return gtk::is_browser_key(event->keyval, static_cast<GdkModifierType>(event->state));
 }
 
+// GTK's inspector reads and changes the window's widgets and the view's settings. Its keys are
+// swallowed above; this stops whatever else the user's GTK settings bind to it (a style sheet's
+// key bindings).
+gboolean refuse_debugging(GtkWindow* window, gboolean, gpointer) {
+  g_signal_stop_emission_by_name(window, "enable-debugging");
+  return FALSE;
+}
+
 // Zoom gestures: handlers connected here run before the web view's own.
 gboolean on_view_event(GtkWidget*, GdkEvent* event, gpointer) {
   if (event->type == GDK_TOUCHPAD_PINCH) return TRUE;
@@ -194,6 +202,7 @@ bool Host::create_window() {
   gtk_window_set_resizable(window, config_.window.resizable ? TRUE : FALSE);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  g_signal_connect(window_, "enable-debugging", G_CALLBACK(refuse_debugging), nullptr);
   gtk_widget_add_events(window_, GDK_VISIBILITY_NOTIFY_MASK);
   g_signal_connect(window_, "map-event", G_CALLBACK(on_window_event), this);
   g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(on_window_event), this);
@@ -424,7 +433,13 @@ gboolean Host::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (host.core_.allow_navigation(uri, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+  // A link the user clicked: a script's or a refresh's navigation is of another type, and one
+  // that a script starts in a click handler carries the click's gesture.
+  const bool user_initiated =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
+  if (host.core_.allow_navigation(uri, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                                  user_initiated)) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);

@@ -24,6 +24,8 @@ std::optional<BrowserKey> browser_key(guint keyval) {
       return BrowserKey::Right;
     case GDK_KEY_c:
       return BrowserKey::C;
+    case GDK_KEY_d:
+      return BrowserKey::D;
     case GDK_KEY_f:
       return BrowserKey::F;
     case GDK_KEY_g:

@@ -701,7 +701,10 @@ class Host final : public HostSteps, public WindowListener {
     LPWSTR raw = nullptr;
     const HRESULT got = args.get_Uri(&raw);
     const std::string uri = to_utf8(take_task_memory(raw));
-    if (SUCCEEDED(got) && core_.allow_navigation(uri, false)) return;
+    // Unknown counts as the page's own: it goes nowhere outside the view.
+    BOOL user = FALSE;
+    if (FAILED(args.get_IsUserInitiated(&user))) user = FALSE;
+    if (SUCCEEDED(got) && core_.allow_navigation(uri, false, user != FALSE)) return;
     check(args.put_Cancel(TRUE), "refusing a navigation");
   }
 
@@ -722,7 +725,10 @@ class Host final : public HostSteps, public WindowListener {
     check(args.put_Handled(TRUE), "refusing a new window");
     LPWSTR raw = nullptr;
     if (FAILED(args.get_Uri(&raw))) return;
-    core_.allow_navigation(to_utf8(take_task_memory(raw)), true);
+    const std::string uri = to_utf8(take_task_memory(raw));
+    BOOL user = FALSE;
+    if (FAILED(args.get_IsUserInitiated(&user))) user = FALSE;
+    core_.allow_navigation(uri, true, user != FALSE);
   }
 
   void on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs& args) {

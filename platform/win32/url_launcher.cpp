@@ -12,7 +12,10 @@ namespace velmora::platform {
 namespace win32 {
 
 bool open_url(std::string_view url, ShellExecuteFunction shell_execute) {
-  if (host::decide_navigation(url) != host::NavigationDecision::OpenExternally) return false;
+  // The host decided who started it; this holds the address itself to what a browser may get.
+  if (host::decide_navigation(url, true) != host::NavigationDecision::OpenExternally) {
+    return false;
+  }
   const std::wstring address = to_utf16(url);
   const HINSTANCE result =
       shell_execute(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -413,7 +413,9 @@ static_assert(offsetof(IUnknownVtbl, Release) == 2 * sizeof(void*));
   X(3, get_Uri, LPWSTR* uri)                     \
   X(4, put_NewWindow, ICoreWebView2* newWindow)  \
   X(5, get_NewWindow, ICoreWebView2** newWindow) \
-  X(6, put_Handled, BOOL handled)
+  X(6, put_Handled, BOOL handled)                \
+  X(7, get_Handled, BOOL* handled)               \
+  X(8, get_IsUserInitiated, BOOL* isUserInitiated)
 
 #define VELMORA_WV2_WEB_MESSAGE_HANDLER(X) \
   X(3, Invoke, ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args)
@@ -661,7 +663,7 @@ VELMORA_WV2_NEW_WINDOW_HANDLER(VELMORA_WV2_CHECK)
 
 #define VELMORA_WV2_CURRENT_VTBL ICoreWebView2NewWindowRequestedEventArgsVtbl
 VELMORA_WV2_INTERFACE(
-    ICoreWebView2NewWindowRequestedEventArgs, IUnknown, VELMORA_WV2_NEW_WINDOW_ARGS, 7,
+    ICoreWebView2NewWindowRequestedEventArgs, IUnknown, VELMORA_WV2_NEW_WINDOW_ARGS, 9,
     {0x34acb11c, 0xfc37, 0x4418, {0x91, 0x32, 0xf9, 0xc2, 0x1d, 0x1e, 0xaf, 0xb9}})
 VELMORA_WV2_NEW_WINDOW_ARGS(VELMORA_WV2_CHECK)
 #undef VELMORA_WV2_CURRENT_VTBL

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # velmora-cli where the system refuses randomness, as old kernels and seccomp profiles do:
 # getrandom refused falls back to /dev/urandom once seeded; with that refused too there is no
-# password, a one-line reason and status 1.
+# password, a one-line reason and status 1, and so with a character device that is not the
+# kernel's generator in the place of /dev/urandom.
 # Usage: entropy_test.sh REFUSE_SYSCALLS VELMORA_CLI [--static]
 # --static: the program loads no libraries, so opening files can be refused from the start.
 set -u
@@ -61,6 +62,46 @@ for rules in "${refusals[@]}"; do
     fi
   done
 done
+
+# /dev/zero bound over /dev/urandom, in a mount namespace of the test's own, is a character
+# device but not the kernel's generator: refused as a missing device is. The same run without the
+# bind is the control: the namespace alone changes nothing.
+namespace=()
+binds='mount --bind /dev/zero /dev/urandom'
+if unshare -m sh -c "$binds" 2>/dev/null; then
+  namespace=(unshare -m)
+elif unshare -rm sh -c "$binds" 2>/dev/null; then
+  namespace=(unshare -rm)
+fi
+if [ ${#namespace[@]} -eq 0 ]; then
+  echo "SKIP: no mount namespace here in which a device can be bound over /dev/urandom"
+else
+  # in_namespace BIND_SOURCE STATUS RULE: velmora-cli --count 3 with BIND_SOURCE (or nothing)
+  # over /dev/urandom
+  in_namespace() {
+    local source=$1 want=$2 rule=$3
+    # shellcheck disable=SC2016
+    "${namespace[@]}" sh -c '[ -z "$1" ] || mount --bind "$1" /dev/urandom || exit 125
+      shift; exec "$@"' sh "$source" "$refuse" "$rule" -- "$cli" --count 3 --length 20 \
+      >"$tmp/out" 2>"$tmp/err"
+    local got=$?
+    if [ "$got" -ne "$want" ]; then
+      fail "${source:-no bind}, $rule: exited $got, wanted $want: $(head -c 300 "$tmp/err")"
+      return 1
+    fi
+    passed=$((passed + 1))
+  }
+  for rule in getrandom=ENOSYS getrandom=EPERM; do
+    if in_namespace "" 0 "$rule"; then
+      [ "$(sort -u "$tmp/out" | grep -cxE '.{20}')" -eq 3 ] ||
+        fail "no bind, $rule: not 3 different passwords"
+    fi
+    if in_namespace /dev/zero 1 "$rule"; then
+      [ ! -s "$tmp/out" ] || fail "/dev/zero, $rule: stdout not empty"
+      [ "$(cat "$tmp/err")" = "$no_random" ] || fail "/dev/zero, $rule: stderr '$(cat "$tmp/err")'"
+    fi
+  done
+fi
 
 # What needs no randomness still works without it.
 # shellcheck disable=SC2086

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Velmora from the keyboard: Generate & Copy puts a password on the clipboard with the
 # password-manager hint; a typed length takes effect; F5 and Ctrl+R do not reload; editing keys
-# work in the fields; a right-click opens no menu; zoom keys and Ctrl + wheel change nothing.
+# work in the fields; a right-click opens no menu; zoom keys and Ctrl + wheel change nothing;
+# GTK's inspector keys open nothing where the user's GTK settings turn them on.
 # The pointer goes where the accessibility tree places the element it means.
 source "$(dirname "$0")/lib.sh"
+# GTK's inspector key binding on, as a developer's GTK settings may have it.
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[org/gtk/settings/debug]\nenable-inspector-keybinding=true\n' \
+  >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+export GSETTINGS_BACKEND=keyfile
+# And a key of the user's own style sheet bound to it, which no key filter knows.
+cat >"$XDG_CONFIG_HOME/gtk-3.0/gtk.css" <<'CSS'
+@binding-set inspector { bind "F8" { "enable-debugging" (0) }; }
+window { -gtk-key-bindings: inspector; }
+CSS
 start_display
 start_accessibility_bus
 start_app velmora "$APP"
@@ -47,6 +58,16 @@ xdotool type --delay 50 'xyz'
 keys "$window" Home ctrl+a ctrl+c
 wait_for 10 clipboard_is xyz ||
   fail "Ctrl+A, Ctrl+C in a field did not copy (clipboard: $(clipboard))"
+
+# Ctrl+Shift+D and Ctrl+Shift+I, GTK's inspector keys (its binding is on), and F8, bound to it by
+# the style sheet, open no window: once the marker has come through after each, the program has
+# one window still.
+for combo in ctrl+shift+d ctrl+shift+i F8; do
+  keys "$window" "$combo"
+  handled_marker "$window" xyz
+  [ "$(xdotool search --onlyvisible --pid "$velmora_PID" | wc -l)" -eq 1 ] ||
+    fail "$combo opened a window of the program's: GTK's inspector"
+done
 
 # The negative checks below compare the window from before a key or click with the window once
 # the marker (Ctrl+C in the custom field, "xyz" still selected) has come through after it. Two

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The host around a fake page: the view fills the window, context menus are cancelled before the
 # page sees them, dropped files reach the page but open nothing, and only the program's own
-# scheme may be navigated to; http(s) goes to the browser launcher, other schemes go nowhere.
+# scheme may be navigated to; http(s) goes to the browser launcher when the user clicked a link,
+# other schemes and the page's own navigations (a script, a refresh) go nowhere.
 # Injected markup in the page runs no handler and sends its form nowhere, the browser included.
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -14,6 +15,10 @@ wait_for 20 grep -q '"kind":"size","width":800,"height":600' "$out" ||
   fail "the view does not fill the 800x600 window: $(cat "$out")"
 [ "$(window_size "$window")" = 800x600 ] || fail "window is $(window_size "$window")"
 wait_for 20 grep -q '"kind":"painted"' "$out" || fail "the view drew no frame: $(cat "$out")"
+# The page's own navigations to the web, by a script and by a refresh, open nothing (the
+# launcher is checked below, after the user's click on a link has reached it).
+wait_for 10 grep -q '"kind":"navigated","by":"refresh"' "$out" ||
+  fail "the page did not navigate by itself: $(cat "$out")"
 for directive in script-src-attr form-action; do
   wait_for 10 grep -q "\"kind\":\"refused\",\"directive\":\"$directive\"" "$out" ||
     fail "the policy did not refuse the injected $directive: $(cat "$out")"
@@ -31,6 +36,11 @@ right_click_field() {
 right_click_field
 grep -q '"kind":"contextmenu","prevented":true' "$out" ||
   fail "the context menu event was not cancelled: $(cat "$out")"
+
+# The block at the top right, whose click handler navigates to the web: no link, nothing opened.
+xdotool mousemove --window "$window" 700 50 click 1
+wait_for 10 grep -q '"kind":"navigated","by":"click-handler"' "$out" ||
+  fail "the click handler did not navigate: $(cat "$out")"
 
 # Links 100 px apart: https, file, about, then our own start address.
 for y in 40 140 240; do
@@ -55,6 +65,11 @@ grep -q '"kind":"injected"' "$out" && fail "an injected handler ran: $(cat "$out
 xdotool mousemove --window "$window" 20 340 click 1
 wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"ready\"' '$out') -eq 2 ]" ||
   fail "navigation within the own scheme was refused: $(cat "$out")"
+wait_for 10 bash -c "[ \$(grep -c '\"kind\":\"navigated\",\"by\":\"refresh\"' '$out') -eq 2 ]" ||
+  fail "the page, loaded again, did not navigate by itself: $(cat "$out")"
+right_click_field
+[ "$(grep -c '^external:' "$out")" -eq 1 ] ||
+  fail "the page's own navigations reached the launcher: $(cat "$out")"
 
 close_window "$window" "$harness_PID"
 [ ! -s "$SCRATCH/harness.err" ] || fail "the host wrote to stderr: $(cat "$SCRATCH/harness.err")"

@@ -23,9 +23,10 @@ constexpr std::string_view SILENT_PAGE =
     "<!DOCTYPE html><html><head><title>harness</title></head>"
     "<body><div id=\"main\"></div></body></html>";
 
-// Four big links, 100 px apart from the top, and a field; the view reports its size, the
-// context menu and drag events it sees, and what its policy refused. Markup that a fault could
-// let in comes with it: an inline handler and a form sent to the web, which the policy stops.
+// Four big links, 100 px apart from the top, a field and, at the top right, a block whose click
+// handler navigates; the view reports its size, the context menu and drag events it sees, what
+// its policy refused, and when it navigated by itself. Markup that a fault could let in comes
+// with it: an inline handler and a form sent to the web, which the policy stops.
 constexpr std::string_view MOUNT = R"JS(
 function post(m) { window.webkit.messageHandlers.velmora.postMessage(JSON.stringify(m)); }
 document.addEventListener('securitypolicyviolation', function (e) {
@@ -51,16 +52,38 @@ document.getElementById('main').innerHTML =
   '<a href="velmora://app/">own</a>' +
   '<input id="field" style="font:30px sans-serif">' +
   '<img src="x" width="1" height="1" onerror="post({kind: \'injected\'})">' +
-  '<form action="https://example.org/form" method="post"><input type="hidden" name="a"></form>';
+  '<form action="https://example.org/form" method="post"><input type="hidden" name="a"></form>' +
+  '<div id="scripted" style="position:fixed;top:0;right:0;width:200px;height:100px"></div>';
 document.querySelector('form').requestSubmit();
+// A click whose handler navigates: the click's gesture, but no link of the user's.
+document.getElementById('scripted').addEventListener('click', function (e) {
+  e.preventDefault();
+  location.href = 'https://example.org/by-click-handler';
+  setTimeout(function () { post({kind: 'navigated', by: 'click-handler'}); }, 0);
+});
 function postSize() {
   post({kind: 'size', width: window.innerWidth, height: window.innerHeight});
 }
 window.addEventListener('resize', postSize);
 postSize();
 // Frames run only once the view is on screen: from then on it takes the pointer's events.
+// Then the page leaves for the web by itself, by a script and by a refresh; each report comes
+// in a task after the navigation's, so after the host was asked about it.
 requestAnimationFrame(function () {
-  requestAnimationFrame(function () { post({kind: PAINTED}); });
+  requestAnimationFrame(function () {
+    post({kind: PAINTED});
+    setTimeout(function () {
+      location.href = 'https://example.org/by-script';
+      setTimeout(function () {
+        post({kind: 'navigated', by: 'script'});
+        var refresh = document.createElement('meta');
+        refresh.httpEquiv = 'refresh';
+        refresh.content = '0;url=https://example.org/by-refresh';
+        document.head.appendChild(refresh);
+        setTimeout(function () { post({kind: 'navigated', by: 'refresh'}); }, 0);
+      }, 0);
+    }, 0);
+  });
 });
 )JS";
 

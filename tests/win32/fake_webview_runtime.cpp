@@ -5,8 +5,11 @@
 // standard output and takes commands, one per line, on its standard input, with which the test
 // plays the page and the runtime:
 //   message TEXT               the page posts TEXT
-//   navigate URI               the page starts a navigation
-//   newwindow URI              the page asks for a new window
+//   navigate URI               the user starts a navigation (a link's click)
+//   script-navigate URI        the page's script starts one: not user-initiated, as the
+//                              runtime reports a script's or a refresh's navigation
+//   newwindow URI              the user asks for a new window (a link's click)
+//   script-newwindow URI       the page's script asks for one
 //   request URI                the page requests URI
 //   settings                   report every setting as the fake holds it
 //   fail KIND                  a runtime process of that kind failed (0, the browser process:
@@ -369,13 +372,13 @@ class ResourceArgs final : public ComObject<ICoreWebView2WebResourceRequestedEve
 
 class NavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
  public:
-  explicit NavigationArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  NavigationArgs(std::wstring uri, bool user) : uri_(std::move(uri)), user_(user) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = task_memory_copy(uri_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
-    *value = TRUE;
+    *value = user_ ? TRUE : FALSE;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override {
@@ -397,6 +400,7 @@ class NavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEve
 
  private:
   std::wstring uri_;
+  bool user_;
 };
 
 class CompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
@@ -421,7 +425,7 @@ class CompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEve
 
 class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
-  explicit NewWindowArgs(std::wstring uri) : uri_(std::move(uri)) {}
+  NewWindowArgs(std::wstring uri, bool user) : uri_(std::move(uri)), user_(user) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
     *uri = task_memory_copy(uri_);
     return S_OK;
@@ -437,10 +441,19 @@ class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEven
     handled_ = handled;
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+    *value = user_ ? TRUE : FALSE;
+    return S_OK;
+  }
   BOOL handled_ = FALSE;
 
  private:
   std::wstring uri_;
+  bool user_;
 };
 
 class MessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
@@ -601,13 +614,13 @@ class WebView final : public WebViewBase {
         ComPtr<ICoreWebView2WebMessageReceivedEventArgs>::adopt(new MessageArgs(text));
     raise(message_, closed_, this, args.get());
   }
-  void page_navigates(const std::wstring& uri) {
-    auto args = ComPtr<NavigationArgs>::adopt(new NavigationArgs(uri));
+  void page_navigates(const std::wstring& uri, bool user) {
+    auto args = ComPtr<NavigationArgs>::adopt(new NavigationArgs(uri, user));
     raise(navigation_, closed_, this, args.get());
     report("navigation " + narrow(uri) + " cancel=" + std::to_string(args->cancel_));
   }
-  void page_opens_window(const std::wstring& uri) {
-    auto args = ComPtr<NewWindowArgs>::adopt(new NewWindowArgs(uri));
+  void page_opens_window(const std::wstring& uri, bool user) {
+    auto args = ComPtr<NewWindowArgs>::adopt(new NewWindowArgs(uri, user));
     raise(new_window_, closed_, this, args.get());
     report("newwindow " + narrow(uri) + " handled=" + std::to_string(args->handled_));
   }
@@ -1109,10 +1122,10 @@ void run_command(const std::string& line) {
     report("no-web-view " + verb);
   } else if (verb == "message") {
     web_view->page_posts(rest);
-  } else if (verb == "navigate") {
-    web_view->page_navigates(rest);
-  } else if (verb == "newwindow") {
-    web_view->page_opens_window(rest);
+  } else if (verb == "navigate" || verb == "script-navigate") {
+    web_view->page_navigates(rest, verb == "navigate");
+  } else if (verb == "newwindow" || verb == "script-newwindow") {
+    web_view->page_opens_window(rest, verb == "newwindow");
   } else if (verb == "request") {
     web_view->page_requests(rest);
   } else if (verb == "settings") {

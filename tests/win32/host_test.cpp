@@ -753,13 +753,18 @@ TEST_F(Host, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
       {"newwindow", "velmora://app/", "handled=1", false},
       {"newwindow", "https://example.org/popup", "handled=1", true},
       {"newwindow", "file:///C:/windows/win.ini", "handled=1", false},
+      // What the page starts by itself opens nothing: only the user's http(s) leaves.
+      {"script-navigate", "velmora://app/", "cancel=0", false},
+      {"script-navigate", "https://example.org/by-script", "cancel=1", false},
+      {"script-navigate", "http://example.org/", "cancel=1", false},
+      {"script-newwindow", "https://example.org/popup", "handled=1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.uri);
     const std::size_t from = app.mark();
     app.send(std::string(c.command) + " " + c.uri);
-    const std::string decided =
-        app.expect(c.command == std::string_view("navigate") ? "navigation " : "newwindow ");
+    const std::string decided = app.expect(
+        std::string_view(c.command).ends_with("navigate") ? "navigation " : "newwindow ");
     EXPECT_EQ(decided.substr(decided.rfind(' ') + 1), c.reported);
     app.sync();
     const auto lines = app.since(from);

@@ -39,6 +39,10 @@ long refuses(void*, std::size_t, unsigned) {
   errno = Error;
   return -1;
 }
+// Any character device, so that one that ends can be read as the random device.
+bool any_character_device(const struct stat& about) {
+  return S_ISCHR(about.st_mode);
+}
 
 class LinuxEntropyTest : public ::testing::Test {
  protected:
@@ -73,57 +77,85 @@ TEST_F(LinuxEntropyTest, RefusedGetrandomFallsBackToTheSeededDevice) {
     std::string seeded_device;
     std::string random_device;
     bool seen_seeded;  // before the call
+    bool wait_failed;  // before the call
     Expect expect;
     bool seen_after;
+    bool wait_failed_after;
+    bool (*is_random_device)(const struct stat&) = &is_kernel_random_device;
   };
   const std::string missing = dir_ + "/missing";
+  const std::string urandom = "/dev/urandom";
   const Case cases[] = {
-      {"getrandom answers", &fills, missing, missing, false, Expect::Getrandom, false},
-      {"getrandom in short, interrupted pieces", &trickles, missing, missing, false,
-       Expect::Getrandom, false},
-      {"no getrandom (old kernel)", &refuses<ENOSYS>, "/dev/null", "/dev/zero", false,
-       Expect::Device, true},
-      {"getrandom forbidden (seccomp)", &refuses<EPERM>, "/dev/null", "/dev/zero", false,
-       Expect::Device, true},
-      {"getrandom failing otherwise", &refuses<EIO>, "/dev/null", "/dev/zero", false,
-       Expect::Nothing, false},
-      {"not seeded yet", &refuses<ENOSYS>, fifo_, "/dev/zero", false, Expect::Nothing, false},
-      {"seeding seen before", &refuses<ENOSYS>, fifo_, "/dev/zero", true, Expect::Device, true},
-      {"seeding cannot be asked", &refuses<EPERM>, missing, "/dev/zero", false, Expect::Nothing,
+      {"getrandom answers", &fills, missing, missing, false, false, Expect::Getrandom, false,
        false},
-      {"no random device", &refuses<ENOSYS>, "/dev/null", missing, false, Expect::Nothing, true},
-      {"a plain file in its place", &refuses<ENOSYS>, "/dev/null", file_, false, Expect::Nothing,
+      {"getrandom in short, interrupted pieces", &trickles, missing, missing, false, false,
+       Expect::Getrandom, false, false},
+      {"no getrandom (old kernel)", &refuses<ENOSYS>, "/dev/null", urandom, false, false,
+       Expect::Device, true, false},
+      {"getrandom forbidden (seccomp)", &refuses<EPERM>, "/dev/null", urandom, false, false,
+       Expect::Device, true, false},
+      {"the blocking device in its place", &refuses<EPERM>, "/dev/null", "/dev/random", false,
+       false, Expect::Device, true, false},
+      {"getrandom failing otherwise", &refuses<EIO>, "/dev/null", urandom, false, false,
+       Expect::Nothing, false, false},
+      {"not seeded yet", &refuses<ENOSYS>, fifo_, urandom, false, false, Expect::Nothing, false,
        true},
-      {"a device that ends", &refuses<EPERM>, "/dev/null", "/dev/null", false, Expect::Nothing,
-       true},
+      {"seeding seen before", &refuses<ENOSYS>, fifo_, urandom, true, false, Expect::Device, true,
+       false},
+      // A device that would answer at once is not asked again: the earlier wait ran out.
+      {"a wait that ran out before", &refuses<ENOSYS>, "/dev/null", urandom, false, true,
+       Expect::Nothing, false, true},
+      {"seeding cannot be asked", &refuses<EPERM>, missing, urandom, false, false, Expect::Nothing,
+       false, false},
+      {"no random device", &refuses<ENOSYS>, "/dev/null", missing, false, false, Expect::Nothing,
+       true, false},
+      {"a plain file in its place", &refuses<ENOSYS>, "/dev/null", file_, false, false,
+       Expect::Nothing, true, false},
+      {"/dev/zero in its place", &refuses<EPERM>, "/dev/null", "/dev/zero", false, false,
+       Expect::Nothing, true, false},
+      {"a device that ends", &refuses<EPERM>, "/dev/null", "/dev/null", false, false,
+       Expect::Nothing, true, false, &any_character_device},
   };
   for (const auto& c : cases) {
     std::atomic<bool> seen{c.seen_seeded};
+    std::atomic<bool> wait_failed{c.wait_failed};
     const LinuxEntropy system{.getrandom = c.getrandom,
                               .seeded_device = c.seeded_device.c_str(),
                               .random_device = c.random_device.c_str(),
+                              .is_random_device = c.is_random_device,
                               .seed_wait_ms = 0,
-                              .seen_seeded = &seen};
+                              .seen_seeded = &seen,
+                              .seed_wait_failed = &wait_failed};
     std::array<std::uint8_t, 32> out{};
     out.fill(UNTOUCHED);
     const bool ok = linux_random_bytes(out, system);
     EXPECT_EQ(ok, c.expect != Expect::Nothing) << c.name;
-    const std::uint8_t want = c.expect == Expect::Getrandom ? FROM_GETRANDOM : 0;  // /dev/zero
-    if (ok) {
-      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](auto b) { return b == want; })) << c.name;
+    if (ok && c.expect == Expect::Getrandom) {
+      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](auto b) { return b == FROM_GETRANDOM; }))
+          << c.name;
+    }
+    if (ok && c.expect == Expect::Device) {
+      // 32 bytes of the kernel's: neither left as they were nor all zero.
+      EXPECT_FALSE(std::all_of(out.begin(), out.end(), [](auto b) { return b == UNTOUCHED; }))
+          << c.name;
+      EXPECT_FALSE(std::all_of(out.begin(), out.end(), [](auto b) { return b == 0; })) << c.name;
     }
     EXPECT_EQ(seen.load(), c.seen_after) << c.name;
+    EXPECT_EQ(wait_failed.load(), c.wait_failed_after) << c.name;
   }
 }
 
 // The real devices, as a system without getrandom would use them.
 TEST(LinuxEntropy, RealDevicesGiveRandomBytes) {
   std::atomic<bool> seen{false};
+  std::atomic<bool> wait_failed{false};
   const LinuxEntropy system{.getrandom = &refuses<ENOSYS>,
                             .seeded_device = "/dev/random",
                             .random_device = "/dev/urandom",
+                            .is_random_device = &is_kernel_random_device,
                             .seed_wait_ms = 5000,
-                            .seen_seeded = &seen};
+                            .seen_seeded = &seen,
+                            .seed_wait_failed = &wait_failed};
   std::array<std::uint8_t, 32> a{}, b{};
   ASSERT_TRUE(linux_random_bytes(a, system));
   ASSERT_TRUE(linux_random_bytes(b, system));

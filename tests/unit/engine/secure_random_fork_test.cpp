@@ -1,9 +1,11 @@
 // A forked child starts with a copy of its parent's generator; it must not go on with it.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,13 +26,32 @@ struct Child {
   int from = -1;  // the read end of its pipe
 };
 
-Child start_child(const std::function<Draws()>& draw) {
+// How a child is made: fork runs the C library's fork handlers, _Fork and a raw clone do not.
+using Spawn = pid_t (*)();
+pid_t by_fork() {
+  return fork();
+}
+pid_t by_raw_clone() {
+  return static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+}
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+pid_t by_underscore_fork() {
+  return _Fork();
+}
+#else
+// No _Fork in this C library: the raw clone stands in.
+pid_t by_underscore_fork() {
+  return by_raw_clone();
+}
+#endif
+
+Child start_child(const std::function<Draws()>& draw, Spawn spawn = &by_fork) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return {};
   }
-  const pid_t child = fork();
+  const pid_t child = spawn();
   if (child == 0) {
     close(pipe_fds[0]);
     const Draws drawn = draw();
@@ -61,8 +82,8 @@ Draws collect(const Child& child) {
 }
 
 // `draw` run in a child and here, right after the fork: what each drew.
-std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw) {
-  const Child child = start_child(draw);
+std::pair<Draws, Draws> draw_on_both_sides(const std::function<Draws()>& draw, Spawn spawn) {
+  const Child child = start_child(draw, spawn);
   const Draws here = draw();
   return {here, collect(child)};
 }
@@ -99,6 +120,7 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
     bool thread_generator;
     std::uint64_t drawn_before;  // words drawn before the fork: the child inherits the rest
     Draws (*draw)(SecureRandom&);
+    Spawn spawn = &by_fork;
   };
   const Case cases[] = {
       {"thread generator, raw draws from a fresh block", true, 16, &raw_draws},
@@ -106,6 +128,13 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
       {"thread generator, passwords", true, 1, &password_draws},
       {"test generator, raw draws from a begun block", false, 5, &raw_draws},
       {"test generator, passwords", false, 0, &password_draws},
+      {"_Fork, thread generator, raw draws from a begun block", true, 3, &raw_draws,
+       &by_underscore_fork},
+      {"_Fork, test generator, passwords", false, 0, &password_draws, &by_underscore_fork},
+      {"raw clone, thread generator, raw draws from a begun block", true, 7, &raw_draws,
+       &by_raw_clone},
+      {"raw clone, test generator, raw draws from a begun block", false, 5, &raw_draws,
+       &by_raw_clone},
   };
   for (const auto& c : cases) {
     auto keyed = testing::keyed_random(4);
@@ -119,11 +148,11 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
     for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)twin.next_u32();
     Draws sibling{};
     if (c.thread_generator) {
-      sibling = collect(start_child([&] { return c.draw(random); }));
+      sibling = collect(start_child([&] { return c.draw(random); }, c.spawn));
     } else {
       sibling = c.draw(twin);
     }
-    const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); });
+    const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); }, c.spawn);
     EXPECT_NE(parent, Draws{}) << c.name;
     EXPECT_NE(child, Draws{}) << c.name;
     EXPECT_NE(sibling, Draws{}) << c.name;

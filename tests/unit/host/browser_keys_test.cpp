@@ -52,6 +52,8 @@ TEST(BrowserKeys, EachChordHasItsAction) {
       {BrowserKey::J, CTRL | SHIFT, SWALLOW},
       {BrowserKey::C, CTRL | SHIFT, SWALLOW},
       {BrowserKey::C, CTRL, PASS},
+      {BrowserKey::D, CTRL | SHIFT, SWALLOW},
+      {BrowserKey::D, CTRL, PASS},
       {BrowserKey::F7, NO_MODIFIERS, SWALLOW},
       {BrowserKey::F7, SHIFT, SWALLOW},
       {BrowserKey::F7, CTRL, PASS},

@@ -622,14 +622,17 @@ TEST(HostCore, AMountThatThrowsIsNamedForWhatHappened) {
 TEST(HostCore, NavigationStaysInTheSchemeAndHandsHttpToTheBrowser) {
   Fixture f(false);
   reach(f, Stand::Shown);
-  EXPECT_TRUE(f.core.allow_navigation("velmora://app/", false));
-  EXPECT_FALSE(f.core.allow_navigation("velmora://app/", true));  // never a second window
-  EXPECT_FALSE(f.core.allow_navigation("file:///etc/passwd", false));
-  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", true));
+  EXPECT_TRUE(f.core.allow_navigation("velmora://app/", false, false));
+  EXPECT_FALSE(f.core.allow_navigation("velmora://app/", true, true));  // never a second window
+  EXPECT_FALSE(f.core.allow_navigation("file:///etc/passwd", false, true));
+  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", true, true));
   EXPECT_EQ(f.steps.take(), std::vector<std::string>{"browser https://example.org/"});
+  // The page's own navigation (a script, a refresh) opens nothing.
+  EXPECT_FALSE(f.core.allow_navigation("https://example.org/by-script", false, false));
+  EXPECT_EQ(f.steps.take(), NOTHING);
   f.core.on_closed();
   f.steps.take();
-  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", false));
+  EXPECT_FALSE(f.core.allow_navigation("https://example.org/", false, true));
   EXPECT_EQ(f.steps.take(), NOTHING);
 }
 

@@ -52,6 +52,7 @@ TEST(KeyFilter, SwallowsTheBrowsersCommands) {
       {GDK_KEY_I, CTRL_SHIFT, "Ctrl+Shift+I"},
       {GDK_KEY_J, CTRL_SHIFT, "Ctrl+Shift+J"},
       {GDK_KEY_C, CTRL_SHIFT, "Ctrl+Shift+C"},
+      {GDK_KEY_D, CTRL_SHIFT, "Ctrl+Shift+D"},
   };
   for (const Key& k : keys) EXPECT_TRUE(is_browser_key(k.keyval, k.state)) << k.name;
 }
@@ -81,6 +82,7 @@ TEST(KeyFilter, LeavesEditingMovementAndTypingAlone) {
       {GDK_KEY_minus, NONE, "-"},
       {GDK_KEY_plus, SHIFT, "+"},
       {GDK_KEY_i, CTRL, "Ctrl+I"},
+      {GDK_KEY_d, CTRL, "Ctrl+D"},
       {GDK_KEY_F4, ALT, "Alt+F4"},
       // With Num Lock off the keypad's 0 is Insert, and Ctrl+Insert copies.
       {GDK_KEY_KP_Insert, CTRL, "Ctrl+keypad Insert"},
