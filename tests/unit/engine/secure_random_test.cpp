@@ -97,7 +97,7 @@ TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
 
     const SecureRandom::State left = random.state_for_tests();
     EXPECT_NE(left.key, key_of(7)) << length;
-    EXPECT_EQ(left.block, ChaChaBlock{}) << length << ": keystream left in the buffer";
+    EXPECT_EQ(left.blocks, ChaChaBlocks{}) << length << ": keystream left in the buffer";
     SecureRandom from_left_key(left.key, entropy.source());
     EXPECT_NE(password_text(generate_password(settings, from_left_key)), first) << length;
 
@@ -144,7 +144,7 @@ TEST(SecureRandom, ThreadGeneratorErasesItsKeyAfterEachPassword) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(std::holds_alternative<text::SecretString>(generate_password(default_settings())));
     EXPECT_NE(random.state_for_tests().key, before) << i;
-    EXPECT_EQ(random.state_for_tests().block, ChaChaBlock{}) << i;
+    EXPECT_EQ(random.state_for_tests().blocks, ChaChaBlocks{}) << i;
     before = random.state_for_tests().key;
   }
 }
