@@ -9,6 +9,7 @@
 
 #include "build_info.hpp"
 #include "cli/options.hpp"
+#include "cli/password_batches.hpp"
 #include "cli/rules_list_file.hpp"
 #include "cli/site_rules.hpp"
 #include "engine/generator_settings.hpp"
@@ -18,7 +19,6 @@
 #include "engine/strength.hpp"
 #include "platform/secret_memory.hpp"
 #include "text/secret_string.hpp"
-#include "text/secure_wipe.hpp"
 #include "text/utf8.hpp"
 #include "ui/readout.hpp"
 
@@ -31,8 +31,6 @@
 namespace {
 
 using namespace velmora;
-
-constexpr std::size_t FLUSH_BYTES = 1 << 16;
 
 #ifndef _WIN32
 // What SIGPIPE did when the program started: it is held off while passwords are written, so that
@@ -94,51 +92,19 @@ int generation_failed(const engine::GenerateError& error, const engine::Generato
   return 1;
 }
 
-const engine::GenerateError NO_RANDOM_BYTES{.kind = engine::GenerateError::CouldNotGenerate,
-                                            .no_random_bytes = true};
-
-// Writes options.count passwords, each at most `max_bytes` long: `write_one(random, at)` puts
-// one at `at` and gives its end, or why there is none. They go out a batch at a time from one
-// buffer; before a batch goes, the generator's key is erased, so nothing left in memory
-// recomputes a password that is out, and the buffer is wiped once it has been written.
+// Writes options.count passwords from `write_one` (see write_password_batches).
 template <typename WriteOne>
 int write_passwords(const cli::Options& options, std::size_t max_bytes, WriteOne write_one) {
-  if (options.count == 0) return write_and_flush("");
-  engine::SecureRandom& random = engine::SecureRandom::for_this_thread();
   // A stdio buffer would keep a copy of the last passwords until exit.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-
-  // No bigger than the run needs: a page locked for a single password costs its start-up time.
-  const std::size_t batch =
-      options.count < FLUSH_BYTES
-          ? std::min<std::size_t>(options.count * (max_bytes + 1), FLUSH_BYTES)
-          : FLUSH_BYTES;
-  text::SecretString buffer(batch + max_bytes + 1, '\0');
-  char* const start = buffer.data();
-  char* at = start;
   errno = 0;
-  if (!random.ready()) return generation_failed(NO_RANDOM_BYTES, options.settings);
-  for (std::uint64_t i = 0; i < options.count; ++i) {
-    const std::variant<char*, engine::GenerateError> end = write_one(random, at);
-    if (const auto* error = std::get_if<engine::GenerateError>(&end)) {
-      // Nothing drawn without a key from the system goes out; what was written before had one.
-      text::secure_wipe(start, static_cast<std::size_t>(at - start));
-      return generation_failed(*error, options.settings);
-    }
-    at = std::get<char*>(end);
-    *at++ = '\n';
-    const auto size = static_cast<std::size_t>(at - start);
-    if (size < FLUSH_BYTES && i + 1 < options.count) continue;
-    const bool keyed = random.finish();
-    const bool ok = keyed && write_all({start, size});
-    text::secure_wipe(start, size);
-    at = start;
-    if (!keyed) return generation_failed(NO_RANDOM_BYTES, options.settings);
-    if (!ok) return write_failed();
-    if (i + 1 < options.count && !random.ready()) {
-      return generation_failed(NO_RANDOM_BYTES, options.settings);
-    }
+  const cli::BatchesEnd end = cli::write_password_batches(
+      options.count, max_bytes, engine::SecureRandom::for_this_thread(), write_one, &write_all);
+  if (const auto* error = std::get_if<engine::GenerateError>(&end)) {
+    // Nothing drawn without a key from the system goes out; what was written before had one.
+    return generation_failed(*error, options.settings);
   }
+  if (std::holds_alternative<cli::WriteFailed>(end)) return write_failed();
   return write_and_flush("");
 }
 
