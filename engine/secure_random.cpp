@@ -85,12 +85,18 @@ bool SecureRandom::rekey() {
 }
 
 // Fast key erasure: the next key is the first half of a block nobody sees, so neither it nor
-// what is left of the buffer leads back to the keystream drawn under the old key.
+// what is left of the buffer leads back to the keystream drawn under the old key. A block of
+// the buffer that no word was drawn from is such a block, and costs nothing to make.
 void SecureRandom::erase_key() {
   State& s = *state_;
   ChaChaBlock next{};
-  chacha_block(s.key, 0, s.counter, ROUNDS, next);
-  if (s.blocks_left > 0) --s.blocks_left;
+  const unsigned untouched = (s.next_word + 15) / 16;
+  if (s.next_word < WORDS && untouched < CHACHA_LANES) {
+    next = s.blocks[untouched];
+  } else {
+    chacha_block(s.key, 0, s.counter, ROUNDS, next);
+    if (s.blocks_left > 0) --s.blocks_left;
+  }
   for (std::size_t i = 0; i < s.key.size() / 4; ++i) {
     for (std::size_t b = 0; b < 4; ++b) {
       s.key[4 * i + b] = static_cast<std::uint8_t>(next[i] >> (8 * b));

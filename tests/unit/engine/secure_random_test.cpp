@@ -84,7 +84,9 @@ TEST(SecureRandom, PasswordsAloneAreRekeyedFromTheSystemEvery64KiB) {
 // any position. None of that gives back the password or the keystream it was drawn from, while
 // the same state does give the next password (so the state read is the whole state).
 TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
-  for (const std::uint64_t length : {16, 512}) {
+  // 16 leaves blocks of the buffer untouched, 128 uses it up (a word a character: rejections
+  // are near 10^-9 a draw), 512 goes round it and into the next.
+  for (const std::uint64_t length : {16, 128, 512}) {
     auto settings = default_settings();
     settings.length = length;
     CountingSource entropy;
