@@ -1,6 +1,6 @@
 # `make run` and `make test` are the README's two commands for a machine that has make; the
 # scripts they call need only bash, and install make with the rest.
-.PHONY: run test win32 package package-win32 asan fuzz bench clean
+.PHONY: run test win32 package package-win32 asan fuzz bench bench-headline clean
 
 # Only what the program needs: no test, benchmark or fuzzing packages.
 run:
@@ -46,6 +46,14 @@ bench:
 	bench/keystroke.sh
 	bench/soak.sh
 	bench/secrets.sh
+
+# The figures every change to the engine, a host or start-up is measured by (a few minutes).
+bench-headline:
+	scripts/install-deps build test desktop bench
+	cmake --preset default
+	cmake --build --preset default -j$$(nproc) --target velmora velmora-cli velmora-bench \
+	  velmora-startup-probe velmora-print-start-document velmora-floor-window send-close-request
+	bench/headline.sh
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "build_info.hpp"
 #include "cli/options.hpp"
+#include "cli/password_batches.hpp"
 #include "cli/rules_list_file.hpp"
 #include "cli/site_rules.hpp"
 #include "engine/generator_settings.hpp"
@@ -15,6 +17,7 @@
 #include "engine/password_rules.hpp"
 #include "engine/rules_generator.hpp"
 #include "engine/strength.hpp"
+#include "platform/secret_memory.hpp"
 #include "text/secret_string.hpp"
 #include "text/utf8.hpp"
 #include "ui/readout.hpp"
@@ -29,10 +32,14 @@ namespace {
 
 using namespace velmora;
 
-constexpr std::size_t FLUSH_BYTES = 1 << 16;
+#ifndef _WIN32
+// What SIGPIPE did when the program started: it is held off while passwords are written, so that
+// a reader going away lets the program wipe them before it ends the way the signal would have.
+void (*sigpipe_action)(int) = SIG_DFL;
+#endif
 
 // A reader that went away ends the output quietly, as a killing SIGPIPE would where the signal
-// is ignored; anything else is worth telling.
+// is ignored; anything else is worth telling. Every buffer that held a password is wiped by now.
 int write_failed() {
   const int error = errno;
 #ifdef _WIN32
@@ -40,6 +47,11 @@ int write_failed() {
   const DWORD last = GetLastError();
   if (last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE || last == ERROR_PIPE_NOT_CONNECTED)
     return 1;
+#else
+  if (error == EPIPE && sigpipe_action != SIG_IGN) {
+    std::signal(SIGPIPE, sigpipe_action);
+    std::raise(SIGPIPE);
+  }
 #endif
   if (error != EPIPE) std::fprintf(stderr, "velmora-cli: write error: %s\n", std::strerror(error));
   return 1;
@@ -80,34 +92,20 @@ int generation_failed(const engine::GenerateError& error, const engine::Generato
   return 1;
 }
 
-// Writes options.count passwords from `generate`, each of `length` characters.
-template <typename Generate>
-int write_passwords(const cli::Options& options, std::uint64_t length, Generate generate) {
-  if (options.count == 0) return write_and_flush("");
-  engine::SecureRandom& random = engine::SecureRandom::for_this_thread();
-  // The output is buffered here, in memory that is wiped; a stdio buffer would keep a copy of
-  // the last passwords until exit.
+// Writes options.count passwords from `write_one` (see write_password_batches).
+template <typename WriteOne>
+int write_passwords(const cli::Options& options, std::size_t max_bytes, WriteOne write_one) {
+  // A stdio buffer would keep a copy of the last passwords until exit.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-
-  text::SecretString out;
-  out.reserve(FLUSH_BYTES + text::MAX_UTF8_BYTES * length + 1);
   errno = 0;
-  for (std::uint64_t i = 0; i < options.count; ++i) {
-    auto password = generate(random);
-    if (auto* error = std::get_if<engine::GenerateError>(&password)) {
-      // Nothing drawn without a key from the system goes out; what was written before had one.
-      out.clear();
-      return generation_failed(*error, options.settings);
-    }
-    out += std::get<text::SecretString>(password);
-    out += '\n';
-    if (out.size() >= FLUSH_BYTES) {
-      const bool ok = write_all(out);
-      out.truncate(0);
-      if (!ok) return write_failed();
-    }
+  const cli::BatchesEnd end = cli::write_password_batches(
+      options.count, max_bytes, engine::SecureRandom::for_this_thread(), write_one, &write_all);
+  if (const auto* error = std::get_if<engine::GenerateError>(&end)) {
+    // Nothing drawn without a key from the system goes out; what was written before had one.
+    return generation_failed(*error, options.settings);
   }
-  return write_and_flush(out);
+  if (std::holds_alternative<cli::WriteFailed>(end)) return write_failed();
+  return write_and_flush("");
 }
 
 int run_passwords(const cli::Options& options) {
@@ -117,8 +115,11 @@ int run_passwords(const cli::Options& options) {
     return generation_failed(*error, options.settings);
   }
   const auto& generator = std::get<engine::PreparedGenerator>(prepared);
-  return write_passwords(options, options.settings.length,
-                         [&](engine::SecureRandom& random) { return generator.generate(random); });
+  return write_passwords(
+      options, generator.max_bytes(),
+      [&](engine::SecureRandom& random, char* at) -> std::variant<char*, engine::GenerateError> {
+        return generator.write(random, at);
+      });
 }
 
 // Malformed rules: where, as a column counted in characters, and the rules with a mark under
@@ -216,8 +217,15 @@ int run_rules(const cli::Options& options) {
         ui::format_readout(entropy, generator.alphabet_size(), engine::rate_strength(entropy)) +
         "\n");
   }
-  return write_passwords(options, generator.length(),
-                         [&](engine::SecureRandom& random) { return generator.generate(random); });
+  return write_passwords(
+      options, generator.length() * text::MAX_UTF8_BYTES,
+      [&](engine::SecureRandom& random, char* at) -> std::variant<char*, engine::GenerateError> {
+        auto password = generator.generate(random);
+        if (auto* error = std::get_if<engine::GenerateError>(&password)) return *error;
+        const auto& drawn = std::get<text::SecretString>(password);
+        std::memcpy(at, drawn.data(), drawn.size());
+        return at + drawn.size();  // the password's SecretString wipes its copy
+      });
 }
 
 int run(int argc, char** argv) {
@@ -250,6 +258,7 @@ int run(int argc, char** argv) {
 #ifdef _WIN32
 // The C runtime's narrow argv is in the ANSI code page: the wide one, as UTF-8, instead.
 int wmain(int argc, wchar_t** wargv) {
+  platform::protect_secret_memory();
   // Passwords are UTF-8; a console shows them as such only in its UTF-8 code page, which is
   // the console's own setting and is given back afterwards.
   const UINT console_code_page = GetConsoleOutputCP();
@@ -265,6 +274,8 @@ int wmain(int argc, wchar_t** wargv) {
 #else
 // NOLINTNEXTLINE(bugprone-exception-escape): each std::get follows a check of the alternative
 int main(int argc, char** argv) {
+  platform::protect_secret_memory();
+  sigpipe_action = std::signal(SIGPIPE, SIG_IGN);
   return run(argc, argv);
 }
 #endif

@@ -54,8 +54,15 @@ GenerateResult PreparedGenerator::generate(SecureRandom& random) const {
   const GenerateError no_random_bytes{.kind = GenerateError::CouldNotGenerate,
                                       .no_random_bytes = true};
   if (!random.ready()) return no_random_bytes;
-  text::SecretString password(length_ * text::MAX_UTF8_BYTES, '\0');
-  char* out = password.data();
+  text::SecretString password(max_bytes(), '\0');
+  const char* end = write(random, password.data());
+  password.truncate(static_cast<std::size_t>(end - password.data()));
+  // The password's SecretString wipes it on the way out.
+  if (!random.finish()) return no_random_bytes;
+  return password;
+}
+
+char* PreparedGenerator::write(SecureRandom& random, char* out) const {
   for (std::size_t g = 0; g < required_count_; ++g) {
     const std::span<const CodePoint> group = groups_[g];
     out = text::write_utf8(out, group[random.uniform_index(group.size())]);
@@ -73,10 +80,7 @@ GenerateResult PreparedGenerator::generate(SecureRandom& random) const {
       out = text::write_utf8(out, pool_[random.uniform_index(pool_.size())]);
     }
   }
-  password.truncate(static_cast<std::size_t>(out - password.data()));
-  // The password's SecretString wipes it on the way out.
-  if (!random.finish()) return no_random_bytes;
-  return password;
+  return out;
 }
 
 std::string status_text(const GenerateError& error) {

@@ -46,6 +46,12 @@ class PreparedGenerator {
   // when the generator could get no key from the system.
   GenerateResult generate(SecureRandom& random) const;
 
+  // The most bytes one password can take.
+  std::size_t max_bytes() const { return static_cast<std::size_t>(length_) * text::MAX_UTF8_BYTES; }
+  // Writes one password at `out`, which has room for max_bytes(), and returns its end. The
+  // generator's ready() and finish() are the caller's: a bulk writer calls them once a batch.
+  char* write(SecureRandom& random, char* out) const;
+
  private:
   // One pool character's UTF-8 form, copied whole into a buffer with room to spare.
   struct Encoded {

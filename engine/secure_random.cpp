@@ -57,7 +57,7 @@ bool SecureRandom::finish() {
   State& s = *state_;
   const bool good = s.keyed && !s.refused;
   // Due for a key from the source: that replaces the old one as well as erasure would.
-  if (s.blocks_left == 0 && rekey()) return good;
+  if (s.blocks_left < CHACHA_LANES && rekey()) return good;
   erase_key();
   return good;
 }
@@ -78,45 +78,45 @@ bool SecureRandom::rekey() {
   s.key = fresh;
   text::secure_wipe(fresh.data(), fresh.size());
   s.counter = 0;
-  text::secure_wipe(s.block.data(), sizeof s.block);
-  s.next_word = 16;
+  text::secure_wipe(s.blocks.data(), sizeof s.blocks);
+  s.next_word = WORDS;
   s.keyed = true;
   return true;
 }
 
 // Fast key erasure: the next key is the first half of a block nobody sees, so neither it nor
-// what is left of the buffer leads back to the keystream drawn under the old key.
+// what is left of the buffer leads back to the keystream drawn under the old key. A block of
+// the buffer that no word was drawn from is such a block, and costs nothing to make.
 void SecureRandom::erase_key() {
   State& s = *state_;
   ChaChaBlock next{};
-  chacha_block(s.key, 0, s.counter, ROUNDS, next);
-  if (s.blocks_left > 0) --s.blocks_left;
+  const unsigned untouched = (s.next_word + 15) / 16;
+  if (s.next_word < WORDS && untouched < CHACHA_LANES) {
+    next = s.blocks[untouched];
+  } else {
+    chacha_block(s.key, 0, s.counter, ROUNDS, next);
+    if (s.blocks_left > 0) --s.blocks_left;
+  }
   for (std::size_t i = 0; i < s.key.size() / 4; ++i) {
     for (std::size_t b = 0; b < 4; ++b) {
       s.key[4 * i + b] = static_cast<std::uint8_t>(next[i] >> (8 * b));
     }
   }
   text::secure_wipe(next.data(), sizeof next);
-  text::secure_wipe(s.block.data(), sizeof s.block);
+  text::secure_wipe(s.blocks.data(), sizeof s.blocks);
   s.counter = 0;
-  s.next_word = 16;
+  s.next_word = WORDS;
 }
 
+// A key is given no more than its 64 KiB: the last blocks of a budget that erasures have eaten
+// into go to waste.
 void SecureRandom::refill() {
   State& s = *state_;
-  if (s.blocks_left == 0 || s.fork_generation != fork_generation()) rekey();
-  chacha_block(s.key, 0, s.counter++, ROUNDS, s.block);
-  if (s.blocks_left > 0) --s.blocks_left;
+  if (s.blocks_left < CHACHA_LANES || s.fork_generation != fork_generation()) rekey();
+  chacha_blocks(s.key, 0, s.counter, ROUNDS, s.blocks);
+  s.counter += CHACHA_LANES;
+  s.blocks_left -= CHACHA_LANES;
   s.next_word = 0;
-}
-
-std::uint32_t SecureRandom::next_u32() {
-  State& s = *state_;
-  // A child must not use up the words its parent left in the buffer either.
-  if (s.next_word == 16 || s.fork_generation != fork_generation()) refill();
-  const std::uint32_t v = s.block[s.next_word];
-  s.block[s.next_word++] = 0;
-  return v;
 }
 
 std::uint64_t SecureRandom::next_u64() {
@@ -124,21 +124,8 @@ std::uint64_t SecureRandom::next_u64() {
   return lo | (std::uint64_t{next_u32()} << 32);
 }
 
-// Lemire's multiply-and-reject: unbiased, and almost never draws twice.
-std::uint64_t SecureRandom::uniform_index(std::uint64_t n) {
-  if (n <= 0xFFFFFFFFu) {
-    const auto n32 = static_cast<std::uint32_t>(n);
-    std::uint64_t m = std::uint64_t{next_u32()} * n32;
-    auto low = static_cast<std::uint32_t>(m);
-    if (low < n32) {
-      const std::uint32_t threshold = static_cast<std::uint32_t>(-n32) % n32;
-      while (low < threshold) {
-        m = std::uint64_t{next_u32()} * n32;
-        low = static_cast<std::uint32_t>(m);
-      }
-    }
-    return m >> 32;
-  }
+// Lemire's multiply-and-reject, for n of 2^32 and more.
+std::uint64_t SecureRandom::uniform_index_64(std::uint64_t n) {
   uint128 m = uint128{next_u64()} * n;
   auto low = static_cast<std::uint64_t>(m);
   if (low < n) {

@@ -68,6 +68,32 @@ TEST(ChaCha, MatchesPublishedVectors) {
     ChaChaBlock block{};
     chacha_block(key_from_hex(v.key), v.iv, v.counter, v.rounds, block);
     EXPECT_EQ(hex(keystream_bytes(block)), v.keystream) << v.name;
+    // The same block in each lane of the blocks computed side by side.
+    for (std::size_t lane = 0; lane < CHACHA_LANES && lane <= v.counter; ++lane) {
+      ChaChaBlocks blocks{};
+      chacha_blocks(key_from_hex(v.key), v.iv, v.counter - lane, v.rounds, blocks);
+      EXPECT_EQ(hex(keystream_bytes(blocks[lane])), v.keystream) << v.name << ", lane " << lane;
+    }
+  }
+}
+
+// Each lane is its own counter's block, across a carry into the counter's high word and across
+// the wrap of the whole counter too.
+TEST(ChaCha, BlocksSideBySideAreTheBlocksOneByOne) {
+  ChaChaKey key{};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(7 * i + 1);
+  for (const std::uint64_t counter : {std::uint64_t{0}, std::uint64_t{0xFFFFFFFE},
+                                      std::uint64_t{0x1FFFFFFFD}, ~std::uint64_t{1}}) {
+    for (const int rounds : {8, 12, 20}) {
+      ChaChaBlocks blocks{};
+      chacha_blocks(key, 0x0123456789abcdef, counter, rounds, blocks);
+      for (std::size_t lane = 0; lane < CHACHA_LANES; ++lane) {
+        ChaChaBlock one{};
+        chacha_block(key, 0x0123456789abcdef, counter + lane, rounds, one);
+        EXPECT_EQ(blocks[lane], one)
+            << "counter " << counter << " + " << lane << ", " << rounds << " rounds";
+      }
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST(SecureRandom, PasswordsAloneAreRekeyedFromTheSystemEvery64KiB) {
 // any position. None of that gives back the password or the keystream it was drawn from, while
 // the same state does give the next password (so the state read is the whole state).
 TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
-  for (const std::uint64_t length : {16, 512}) {
+  // 16 leaves blocks of the buffer untouched, 128 uses it up (a word a character: rejections
+  // are near 10^-9 a draw), 512 goes round it and into the next.
+  for (const std::uint64_t length : {16, 128, 512}) {
     auto settings = default_settings();
     settings.length = length;
     CountingSource entropy;
@@ -97,7 +99,7 @@ TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
 
     const SecureRandom::State left = random.state_for_tests();
     EXPECT_NE(left.key, key_of(7)) << length;
-    EXPECT_EQ(left.block, ChaChaBlock{}) << length << ": keystream left in the buffer";
+    EXPECT_EQ(left.blocks, ChaChaBlocks{}) << length << ": keystream left in the buffer";
     SecureRandom from_left_key(left.key, entropy.source());
     EXPECT_NE(password_text(generate_password(settings, from_left_key)), first) << length;
 
@@ -144,7 +146,7 @@ TEST(SecureRandom, ThreadGeneratorErasesItsKeyAfterEachPassword) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(std::holds_alternative<text::SecretString>(generate_password(default_settings())));
     EXPECT_NE(random.state_for_tests().key, before) << i;
-    EXPECT_EQ(random.state_for_tests().block, ChaChaBlock{}) << i;
+    EXPECT_EQ(random.state_for_tests().blocks, ChaChaBlocks{}) << i;
     before = random.state_for_tests().key;
   }
 }
