@@ -31,11 +31,11 @@ constexpr const char* PASSWORD_HINT_VALUE = "secret";
 // conversions (gtk_selection_data_set_text) go through temporaries of its own that are freed
 // unwiped, and for COMPOUND_TEXT through Xlib's locale converter and its stack buffers.
 enum class Form : guint {
-  Utf8 = 1,        // UTF8_STRING, text/plain;charset=utf-8
-  Latin1,          // STRING: ICCCM's ISO 8859-1
-  CompoundText,    // COMPOUND_TEXT: ISO 8859-1 is its initial state, so Latin-1 text is itself
-  LatinOrUtf8,     // TEXT: the owner picks the encoding
-  Ascii,           // text/plain: no charset means US-ASCII
+  Utf8 = 1,      // UTF8_STRING, text/plain;charset=utf-8
+  Latin1,        // STRING: ICCCM's ISO 8859-1
+  CompoundText,  // COMPOUND_TEXT: ISO 8859-1 is its initial state, so Latin-1 text is itself
+  LatinOrUtf8,   // TEXT: the owner picks the encoding
+  Ascii,         // text/plain: no charset means US-ASCII
   Hint,
 };
 
@@ -75,12 +75,14 @@ text::SecretString to_latin1(std::string_view utf8) {
   return out;
 }
 
-// What the clipboard holds: the text and its Latin-1 form where it has one.
+// What the clipboard holds: the text, and its Latin-1 form where that differs from it.
 struct Owned {
   text::SecretString utf8;
-  text::SecretString latin1;
+  text::SecretString latin1;  // empty for ASCII, which is its own Latin-1
   bool is_latin1 = false;
   bool is_ascii = false;
+
+  std::string_view latin1_bytes() const { return is_ascii ? utf8.view() : latin1.view(); }
 };
 
 // The bytes and the type a target is answered with; nothing for a text the target cannot carry
@@ -95,12 +97,12 @@ std::optional<Answer> answer(const Owned& owned, const Target& target) {
       return Answer{owned.utf8, target.name};
     case Form::Latin1:
       if (!owned.is_latin1) return std::nullopt;
-      return Answer{owned.latin1, "STRING"};
+      return Answer{owned.latin1_bytes(), "STRING"};
     case Form::CompoundText:
       if (!owned.is_latin1) return std::nullopt;
-      return Answer{owned.latin1, "COMPOUND_TEXT"};
+      return Answer{owned.latin1_bytes(), "COMPOUND_TEXT"};
     case Form::LatinOrUtf8:
-      if (owned.is_latin1) return Answer{owned.latin1, "STRING"};
+      if (owned.is_latin1) return Answer{owned.latin1_bytes(), "STRING"};
       return Answer{owned.utf8, "UTF8_STRING"};
     case Form::Ascii:
       if (!owned.is_ascii) return std::nullopt;
@@ -232,7 +234,7 @@ CopyResult copy_to_clipboard(std::string_view utf8) {
   const char32_t highest = highest_code_point(utf8);
   owned->is_latin1 = highest <= 0xFF;
   owned->is_ascii = highest <= 0x7F;
-  if (owned->is_latin1) owned->latin1 = to_latin1(utf8);
+  if (owned->is_latin1 && !owned->is_ascii) owned->latin1 = to_latin1(utf8);
 
   std::array<GtkTargetEntry, TARGETS.size()> targets{};
   guint count = 0;
@@ -250,6 +252,12 @@ CopyResult copy_to_clipboard(std::string_view utf8) {
     release(clipboard, owned);  // GTK calls it only for data it accepted
   }
   return {ok == TRUE, 0};
+}
+
+void drop_primary_selection() {
+  // Clears only a selection this process set; another program's is left alone.
+  if (GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY))
+    gtk_clipboard_clear(primary);
 }
 
 }  // namespace velmora::platform

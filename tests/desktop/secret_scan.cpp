@@ -239,7 +239,8 @@ class PieceIndex {
       const auto [first, last] = by_prefix_.equal_range(key);
       for (auto it = first; it != last; ++it) {
         const Needle& n = needles_[it->second];
-        if (at + n.bytes.size() <= size && std::memcmp(data + at, n.bytes.data(), n.bytes.size()) == 0) {
+        if (at + n.bytes.size() <= size &&
+            std::memcmp(data + at, n.bytes.data(), n.bytes.size()) == 0) {
           found(n, at);
         }
       }
@@ -332,8 +333,8 @@ int main(int argc, char** argv) {
           if (got <= 0) continue;  // a page that cannot be read (a guard page) holds nothing
           const auto size = static_cast<std::size_t>(got);
           const auto add = [&](const Needle& needle, std::size_t offset, bool whole) {
-            spans.push_back({at + offset, at + offset + needle.bytes.size(), needle.text,
-                             needle.form, whole});
+            spans.push_back(
+                {at + offset, at + offset + needle.bytes.size(), needle.text, needle.form, whole});
             mapping_of.push_back(m.name);
           };
           for (const Needle& needle : needles) {
@@ -348,8 +349,9 @@ int main(int argc, char** argv) {
               from = found + 1;
             }
           }
-          pieces.scan(buffer.data(), size, std::min(size, CHUNK),
-                      [&](const Needle& needle, std::size_t offset) { add(needle, offset, false); });
+          pieces.scan(
+              buffer.data(), size, std::min(size, CHUNK),
+              [&](const Needle& needle, std::size_t offset) { add(needle, offset, false); });
         }
       }
     }
@@ -381,8 +383,8 @@ int main(int argc, char** argv) {
           ++counts[s.form];
           if (where) {
             char line[160];
-            std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), s.text,
-                          FORMS[s.form], s.start, mapping_of[order[j]].c_str());
+            std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), s.text, FORMS[s.form],
+                          s.start, mapping_of[order[j]].c_str());
             hits.emplace_back(line);
           }
         }
