@@ -37,13 +37,12 @@
   }
 
   // The web view's own copy would put the text on the clipboard past the host's writer, which
-  // marks it for clipboard managers. The host copies after the event: a cancelled copy still
-  // makes the web view write its (empty) clipboard data once the listeners have run.
+  // marks it for clipboard managers; cancelled, it leaves the clipboard alone, and the host
+  // copies instead.
   function takeCopies(element, slot) {
     function copy(event) {
       event.preventDefault();
-      if (element.selectionStart === element.selectionEnd) return;
-      setTimeout(function () { post({ kind: 'copy', slot: slot }); }, 0);
+      if (element.selectionStart !== element.selectionEnd) post({ kind: 'copy', slot: slot });
     }
     element.addEventListener('copy', copy);
     element.addEventListener('cut', copy);

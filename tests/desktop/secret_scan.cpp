@@ -7,8 +7,8 @@
 // character reference (&#x4a; or &#x4A;, &#74;), each escape form in 8-bit or UTF-16 bytes. An
 // escape decodes to the text as surely as the bytes do. A part is a piece of a text, at least 12
 // bytes of its UTF-8 long, in any of those forms, where no whole copy is: what a buffer freed
-// unwiped keeps once the allocator has written over its start. Twelve bytes of a password are
-// most of what guessing it takes.
+// unwiped keeps once the allocator has written over its start. Twelve bytes of a password leave
+// little of it to guess.
 // Prints one line per process: "PID FORM N FORM N ..." with the forms utf8 utf16 latin1 u-lower
 // u-upper hex-lower hex-upper decimal and then part-utf8 ... part-decimal (the parts found, runs
 // of overlapping pieces counted once), then with --where one line per copy or part found
