@@ -32,6 +32,6 @@ int main() {
   platform::protect_secret_memory();
   platform::name_main_thread();
   const host::LaunchConfig config = make_launch_config();
-  const auto session = ui::make_main_session(copy_to_clipboard);
+  const auto session = ui::make_main_session(copy_to_clipboard, platform::drop_primary_selection);
   return platform::run_main_window(config, webui::start_document(), *session);
 }

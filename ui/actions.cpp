@@ -71,6 +71,11 @@ bool on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> 
   return true;
 }
 
+void on_password_copy(webui::Cell<text::SecretString> password, const CopyToClipboard& copy) {
+  const text::SecretString shown = password.get();
+  if (!shown.empty() && copy) copy(shown);
+}
+
 void on_clear(webui::Cell<text::SecretString> password, webui::Cell<std::string> status) {
   password.set(text::SecretString());
   status.set(std::string(CLEARED_STATUS));

@@ -15,6 +15,9 @@ namespace velmora::ui {
 // Puts a text on the clipboard; true when it got there. Injected so the actions run without an
 // OS clipboard (the program passes platform::copy_to_clipboard, tests pass a recorder).
 using CopyToClipboard = std::function<bool(std::string_view)>;
+// Takes back the system's primary selection (X11, Wayland) where the program holds it: text
+// selected in the window stays there after the field has been emptied. Nothing elsewhere.
+using DropSelection = std::function<void()>;
 
 inline constexpr std::string_view COPIED_STATUS = "Copied to clipboard \u2714";
 inline constexpr std::string_view COPY_FAILED_STATUS =
@@ -44,6 +47,10 @@ void on_generate_and_copy(const AppState& state, const CopyToClipboard& copy,
 // Copies the shown password again; without one, does nothing at all and returns false.
 bool on_copy(webui::Cell<text::SecretString> password, webui::Cell<std::string> status,
              const CopyToClipboard& copy);
+
+// Copy or cut in the password field: the shown password through the clipboard writer, as the Copy
+// button does, but quietly, as the field's own copy would be (the status line is the buttons').
+void on_password_copy(webui::Cell<text::SecretString> password, const CopyToClipboard& copy);
 
 // Empties the password field; the clipboard keeps what it had.
 void on_clear(webui::Cell<text::SecretString> password, webui::Cell<std::string> status);

@@ -7,8 +7,10 @@
 
 namespace velmora::ui {
 
-std::unique_ptr<webui::Session> make_main_session(CopyToClipboard copy) {
-  return std::make_unique<webui::ViewSession>(std::make_unique<MainView>(std::move(copy)));
+std::unique_ptr<webui::Session> make_main_session(CopyToClipboard copy,
+                                                  DropSelection drop_selection) {
+  return std::make_unique<webui::ViewSession>(
+      std::make_unique<MainView>(std::move(copy), std::move(drop_selection)));
 }
 
 }  // namespace velmora::ui

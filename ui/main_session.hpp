@@ -7,7 +7,9 @@
 
 namespace velmora::ui {
 
-// The main view in a page: what every host runs. `copy` is the platform's clipboard writer.
-std::unique_ptr<webui::Session> make_main_session(CopyToClipboard copy);
+// The main view in a page: what every host runs. `copy` is the platform's clipboard writer,
+// `drop_selection` takes back the system's primary selection, where there is one.
+std::unique_ptr<webui::Session> make_main_session(CopyToClipboard copy,
+                                                  DropSelection drop_selection = {});
 
 }  // namespace velmora::ui

@@ -118,12 +118,12 @@ std::vector<TemplateNode> tree(MainSlots& s) {
           element("div", {attr("class", "group")}, set_switches(s, true)),
           element("div", {attr("class", "group")}, std::move(advanced)),
           element("h3", {attr("class", "full")}, {text("Password")}),
-          element(
-              "input",
-              // Named for screen readers: the heading above is not tied to the field.
-              {attr("class", "output full"), attr("type", "text"), attr("aria-label", "Password"),
-               flag_slot("readonly", &s.password_readonly), webui::secret(field_value(s.password))},
-              {}),
+          element("input",
+                  // Named for screen readers: the heading above is not tied to the field.
+                  {attr("class", "output full"), attr("type", "text"),
+                   attr("aria-label", "Password"), flag_slot("readonly", &s.password_readonly),
+                   webui::secret(field_value(s.password)), webui::on_copy(&s.password_copy)},
+                  {}),
           element("div", {attr("class", "full muted")}, {text_slot(&s.readout)}),
           element("div", {attr("class", "buttons full")},
                   {element("button", {on_click(&s.generate)}, {text("\u26A1 Generate & Copy")}),
@@ -151,7 +151,8 @@ std::string_view style_sheet() {
   return STYLE_SHEET;
 }
 
-MainView::MainView(CopyToClipboard copy) : copy_(std::move(copy)) {}
+MainView::MainView(CopyToClipboard copy, DropSelection drop_selection)
+    : copy_(std::move(copy)), drop_selection_(std::move(drop_selection)) {}
 
 const webui::ViewTemplate& MainView::shape() {
   return shape_and_slots().view;
@@ -185,6 +186,8 @@ void MainView::render(webui::CellStore& store, webui::Frame& frame) {
       webui::Handler([cell = s.custom_chars](std::string_view t) { on_custom_input(cell, t); });
   a[n.password_readonly] = true;
   a[n.password] = s.password.get();
+  a[n.password_copy] =
+      webui::Handler([this](std::string_view) { on_password_copy(state_->password, copy_); });
   a[n.generate] = webui::Handler([this](std::string_view) {
     on_generate_and_copy(*state_, copy_);
     announce_status();
@@ -194,6 +197,8 @@ void MainView::render(webui::CellStore& store, webui::Frame& frame) {
   });
   a[n.clear] = webui::Handler([this, p = s.password, st = s.status](std::string_view) {
     on_clear(p, st);
+    // A selection of the password in its field would outlive the field's text.
+    if (drop_selection_) drop_selection_();
     announce_status();
   });
 

@@ -31,6 +31,7 @@ struct MainSlots {
   ControlSlots custom;                                           // value, oninput
   std::size_t password_readonly;                                 // the readonly flag
   std::size_t password;                                          // value
+  std::size_t password_copy;                                     // oncopy
   std::size_t generate, copy, clear;                             // onclick
   std::size_t readout, status;                                   // text slots
 };
@@ -38,7 +39,7 @@ struct MainSlots {
 // The one view of the main window.
 class MainView final : public webui::View {
  public:
-  explicit MainView(CopyToClipboard copy);
+  explicit MainView(CopyToClipboard copy, DropSelection drop_selection = {});
 
   // Built once, with the numbers of its slots.
   static const webui::ViewTemplate& shape();
@@ -57,6 +58,7 @@ class MainView final : public webui::View {
   void announce_status();
 
   CopyToClipboard copy_;
+  DropSelection drop_selection_;
   std::optional<AppState> state_;
   std::string announcement_;
 };

@@ -38,6 +38,7 @@ std::optional<PageMessage> parse_page_message(std::string_view text) {
     seq = it->get<std::uint64_t>();
   }
   if (name == "click") return ClickMessage{*slot, seq};
+  if (name == "copy") return CopyMessage{*slot, seq};
   if (name == "input") {
     const auto value = message.find("value");
     if (value == message.end() || !value->is_string()) return std::nullopt;

@@ -23,6 +23,13 @@ struct ClickMessage {
   std::uint64_t seq = 0;
   friend bool operator==(const ClickMessage&, const ClickMessage&) = default;
 };
+// Copy or cut in a field whose copy slot the page handles: the page cancelled the web view's own
+// copy, and the host copies instead. It carries no text, so the copied text never travels.
+struct CopyMessage {
+  std::size_t slot;
+  std::uint64_t seq = 0;
+  friend bool operator==(const CopyMessage&, const CopyMessage&) = default;
+};
 
 // The page's reports on its first render: shown in a frame, or thrown.
 struct PaintedMessage {
@@ -32,10 +39,11 @@ struct MountFailedMessage {
   friend bool operator==(const MountFailedMessage&, const MountFailedMessage&) = default;
 };
 
-using PageMessage =
-    std::variant<ReadyMessage, InputMessage, ClickMessage, PaintedMessage, MountFailedMessage>;
+using PageMessage = std::variant<ReadyMessage, InputMessage, ClickMessage, CopyMessage,
+                                 PaintedMessage, MountFailedMessage>;
 
 // {"kind":"ready"}, {"kind":"input","slot":N,"value":"..."}, {"kind":"click","slot":N},
+// {"kind":"copy","slot":N},
 // {"kind":"painted"} or {"kind":"mount-failed"}; events may carry "seq":N (a positive integer),
 // which the reply to them repeats. Anything else, malformed JSON included, gives nothing. Never
 // throws on any input.

@@ -10,7 +10,9 @@
   var typedAt = new Map();  // field -> number of the last input sent for it
 
   function post(message) {
-    if (message.kind === 'input' || message.kind === 'click') message.seq = ++sent;
+    if (message.kind === 'input' || message.kind === 'click' || message.kind === 'copy') {
+      message.seq = ++sent;
+    }
     var text = JSON.stringify(message);
     if (window.chrome && window.chrome.webview) {
       window.chrome.webview.postMessage(text);
@@ -34,8 +36,21 @@
     return element;
   }
 
+  // The web view's own copy would put the text on the clipboard past the host's writer, which
+  // marks it for clipboard managers; cancelled, it leaves the clipboard alone, and the host
+  // copies instead.
+  function takeCopies(element, slot) {
+    function copy(event) {
+      event.preventDefault();
+      if (element.selectionStart !== element.selectionEnd) post({ kind: 'copy', slot: slot });
+    }
+    element.addEventListener('copy', copy);
+    element.addEventListener('cut', copy);
+  }
+
   function listen(element, slot, name) {
     var type = name.slice(2);  // "oninput" -> "input"
+    if (type === 'copy') return takeCopies(element, slot);
     element.addEventListener(type, function () {
       if (type === 'input') {
         post({ kind: 'input', slot: slot, value: wellFormed(element.value) });

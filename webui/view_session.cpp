@@ -67,6 +67,7 @@ Reply ViewSession::on_message(std::string_view text) {
           [this](const ReadyMessage&) { return mount(); },
           [this](const InputMessage& m) { return run_event(m.slot, "oninput", m.value, m.seq); },
           [this](const ClickMessage& m) { return run_event(m.slot, "onclick", {}, m.seq); },
+          [this](const CopyMessage& m) { return run_event(m.slot, "oncopy", {}, m.seq); },
           [](const PaintedMessage&) {
             return Reply{Reply::Kind::Painted, {}};
           },

@@ -49,6 +49,9 @@ AttrSlot on_input(std::size_t* number) {
 AttrSlot on_click(std::size_t* number) {
   return AttrSlot{0, "onclick", AttrKind::Event, PageChanges::No, number};
 }
+AttrSlot on_copy(std::size_t* number) {
+  return AttrSlot{0, "oncopy", AttrKind::Event, PageChanges::No, number};
+}
 
 bool is_raw_text_element(const std::string& tag) {
   return tag == "style" || tag == "script";

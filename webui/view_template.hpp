@@ -66,6 +66,8 @@ AttrSlot flag_slot(std::string name, std::size_t* number = nullptr);
 AttrSlot secret(AttrSlot slot);
 AttrSlot on_input(std::size_t* number = nullptr);
 AttrSlot on_click(std::size_t* number = nullptr);
+// The field's copy and cut: the page cancels the web view's own and the handler copies instead.
+AttrSlot on_copy(std::size_t* number = nullptr);
 
 // Where a slot lives in the page: element indices (children, not nodes) from the root container.
 struct SlotPlace {

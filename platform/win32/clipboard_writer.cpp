@@ -133,4 +133,6 @@ CopyResult copy_to_clipboard(std::string_view utf8) {
   return win32::copy_to_clipboard(win32::system_clipboard_api(), utf8);
 }
 
+void drop_primary_selection() {}
+
 }  // namespace velmora::platform

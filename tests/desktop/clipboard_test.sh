@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Linux clipboard writer: UTF-8 text on the CLIPBOARD selection (not PRIMARY), the
-# password-manager hint among the targets, and a later copy replacing another owner's.
+# The Linux clipboard writer: UTF-8 text on the CLIPBOARD selection (not PRIMARY), each 8-bit
+# target in Latin-1 where the text has it, the password-manager hint among the targets, and a
+# later copy replacing another owner's.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -26,6 +27,25 @@ while IFS= read -r line; do
   [ "$(clipboard)" = "$text" ] || fail "$name: read back $(clipboard | od -c | head -3)"
   [ "$(xclip -o -selection clipboard -t text/plain\;charset=utf-8)" = "$text" ] ||
     fail "$name: text/plain;charset=utf-8 differs"
+  # The 8-bit targets carry Latin-1 and are offered only for a text that has it; TEXT is then
+  # Latin-1 too, else UTF-8; text/plain (US-ASCII) only for ASCII.
+  targets=$(xclip -o -selection clipboard -t TARGETS)
+  utf8=$(printf '%s' "$text" | od -An -tx1)
+  if latin1=$(printf '%s' "$text" | iconv -f UTF-8 -t ISO-8859-1 2>/dev/null | od -An -tx1); then
+    for target in STRING COMPOUND_TEXT TEXT; do
+      grep -qx "$target" <<<"$targets" || fail "$name: no $target target"
+      [ "$(xclip -o -selection clipboard -t "$target" | od -An -tx1)" = "$latin1" ] ||
+        fail "$name: $target is not the Latin-1 text"
+    done
+  else
+    ! grep -qxE 'STRING|COMPOUND_TEXT' <<<"$targets" || fail "$name: an 8-bit target for a text it cannot carry"
+    [ "$(xclip -o -selection clipboard -t TEXT | od -An -tx1)" = "$utf8" ] || fail "$name: TEXT is not the UTF-8 text"
+  fi
+  if [ -z "$(printf '%s' "$text" | LC_ALL=C tr -d '\000-\177')" ]; then
+    [ "$(xclip -o -selection clipboard -t text/plain)" = "$text" ] || fail "$name: text/plain differs"
+  else
+    ! grep -qx text/plain <<<"$targets" || fail "$name: text/plain offered for a text beyond ASCII"
+  fi
 done <"$(dirname "$0")/../clipboard_texts.txt"
 [ "$texts" -gt 0 ] || fail "no texts in the table"
 

@@ -2,12 +2,16 @@
 // of heap, stacks and anonymous mappings), read through /proc/PID/mem; never the texts
 // themselves, which come one per line on stdin so that they never appear in a command line.
 //   secret-scan [--where] PID...
-// A copy is the text in any form a program that shows it may leave: its UTF-8 and UTF-16 bytes,
-// and every character as a JavaScript escape (\u0041, \u004a or \u004A) or an HTML character
-// reference (&#x4a; or &#x4A;, &#74;), each escape form in 8-bit or UTF-16 bytes. An escape
-// decodes to the text as surely as the bytes do.
-// Prints one line per process: "PID FORM N FORM N ..." with the forms utf8 utf16 u-lower u-upper
-// hex-lower hex-upper decimal, then with --where one line per copy found
+// A copy is the text in any form a program that shows it may leave: its UTF-8, UTF-16 and Latin-1
+// bytes, and every character as a JavaScript escape (\u0041, \u004a or \u004A) or an HTML
+// character reference (&#x4a; or &#x4A;, &#74;), each escape form in 8-bit or UTF-16 bytes. An
+// escape decodes to the text as surely as the bytes do. A part is a piece of a text, at least 12
+// bytes of its UTF-8 long, in any of those forms, where no whole copy is: what a buffer freed
+// unwiped keeps once the allocator has written over its start. Twelve bytes of a password leave
+// little of it to guess.
+// Prints one line per process: "PID FORM N FORM N ..." with the forms utf8 utf16 latin1 u-lower
+// u-upper hex-lower hex-upper decimal and then part-utf8 ... part-decimal (the parts found, runs
+// of overlapping pieces counted once), then with --where one line per copy or part found
 // ("PID INDEX FORM ADDRESS MAPPING").
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +27,8 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,15 +149,27 @@ std::string escaped(std::string_view utf8, std::string_view before, int base, bo
   return out;
 }
 
-constexpr std::array<const char*, 7> FORMS = {"utf8",      "utf16",     "u-lower", "u-upper",
-                                              "hex-lower", "hex-upper", "decimal"};
+std::string as_latin1(std::string_view utf8) {
+  std::string out;
+  for (char32_t c : velmora::text::decode_utf8(utf8)) {
+    if (c > 0xFF) return {};
+    out += static_cast<char>(c);
+  }
+  return out;
+}
 
-// The byte strings to look for, each with its form; an escape form whose text comes out the same
-// as an earlier form's (no letter among the hex digits) is looked for once, under the earlier.
+constexpr std::array<const char*, 8> FORMS = {"utf8",    "utf16",     "latin1",    "u-lower",
+                                              "u-upper", "hex-lower", "hex-upper", "decimal"};
+constexpr std::size_t FIRST_ESCAPE = 3;
+
+// The byte strings to look for, each with its form; a form whose text comes out the same as an
+// earlier form's (Latin-1 of ASCII, an escape with no letter among its hex digits) is looked for
+// once, under the earlier.
 std::vector<std::pair<std::size_t, std::string>> needles_of(std::string_view text) {
   std::string forms[FORMS.size()] = {
       std::string(text),
       as_utf16le(utf16_units(text)),
+      as_latin1(text),
       escaped(text, "\\u", 16, false, 4, "", true),
       escaped(text, "\\u", 16, true, 4, "", true),
       escaped(text, "&#x", 16, false, 0, ";", false),
@@ -160,10 +178,10 @@ std::vector<std::pair<std::size_t, std::string>> needles_of(std::string_view tex
   };
   std::vector<std::pair<std::size_t, std::string>> out;
   for (std::size_t f = 0; f < FORMS.size(); ++f) {
-    if (std::find(forms, forms + f, forms[f]) != forms + f) continue;
+    if (forms[f].empty() || std::find(forms, forms + f, forms[f]) != forms + f) continue;
     out.emplace_back(f, forms[f]);
     // An escape held by a 16-bit string.
-    if (f >= 2) {
+    if (f >= FIRST_ESCAPE) {
       out.emplace_back(f, as_utf16le(std::vector<unsigned>(forms[f].begin(), forms[f].end())));
     }
   }
@@ -172,6 +190,88 @@ std::vector<std::pair<std::size_t, std::string>> needles_of(std::string_view tex
   }
   return out;
 }
+
+constexpr std::size_t PIECE_BYTES = 12;
+
+// Every piece of the text: from each character on, the fewest whole characters that make at
+// least PIECE_BYTES bytes of UTF-8. None for a text shorter than that.
+std::vector<std::string> pieces_of(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  starts.push_back(text.size());
+  std::vector<std::string> out;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    while (end < starts.size() && starts[end] - starts[i] < PIECE_BYTES) ++end;
+    if (end == starts.size()) break;
+    out.emplace_back(text.substr(starts[i], starts[end] - starts[i]));
+  }
+  return out;
+}
+
+struct Needle {
+  std::size_t text;  // the line it comes from
+  std::size_t form;  // into FORMS
+  std::string bytes;
+};
+
+// Many short needles at once: each position's first eight bytes go through a bit table before
+// any needle is compared, so a scan costs about one probe per byte.
+class PieceIndex {
+ public:
+  explicit PieceIndex(std::vector<Needle> needles) : needles_(std::move(needles)) {
+    for (std::size_t i = 0; i < needles_.size(); ++i) {
+      const std::uint64_t key = prefix(needles_[i].bytes.data());
+      bits_[slot(key) / 64] |= std::uint64_t{1} << (slot(key) % 64);
+      by_prefix_.emplace(key, i);
+    }
+  }
+
+  // Calls found(needle, offset) for every needle that starts at an offset below `limit`.
+  template <typename Found>
+  void scan(const char* data, std::size_t size, std::size_t limit, Found&& found) const {
+    if (size < 8) return;
+    for (std::size_t at = 0; at < limit && at + 8 <= size; ++at) {
+      const std::uint64_t key = prefix(data + at);
+      if ((bits_[slot(key) / 64] >> (slot(key) % 64) & 1) == 0) continue;
+      const auto [first, last] = by_prefix_.equal_range(key);
+      for (auto it = first; it != last; ++it) {
+        const Needle& n = needles_[it->second];
+        if (at + n.bytes.size() <= size &&
+            std::memcmp(data + at, n.bytes.data(), n.bytes.size()) == 0) {
+          found(n, at);
+        }
+      }
+    }
+  }
+
+  void wipe() {
+    for (Needle& n : needles_) velmora::text::secure_wipe(n.bytes.data(), n.bytes.size());
+  }
+
+ private:
+  static constexpr std::size_t TABLE_BITS = std::size_t{1} << 24;
+  static std::uint64_t prefix(const char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static std::size_t slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 40);
+  }
+
+  std::vector<Needle> needles_;
+  std::vector<std::uint64_t> bits_ = std::vector<std::uint64_t>(TABLE_BITS / 64);
+  std::unordered_multimap<std::uint64_t, std::size_t> by_prefix_;
+};
+
+struct Span {
+  unsigned long start, end;
+  std::size_t text, form;
+  bool whole;
+};
 
 }  // namespace
 
@@ -185,12 +285,8 @@ int main(int argc, char** argv) {
       pids.emplace_back(argv[i]);
     }
   }
-  struct Needle {
-    std::size_t text;  // the line it comes from
-    std::size_t form;  // into FORMS
-    std::string bytes;
-  };
   std::vector<Needle> needles;
+  std::vector<Needle> piece_needles;
   std::size_t texts = 0;
   std::size_t longest = 0;
   for (std::string line; std::getline(std::cin, line);) {
@@ -199,6 +295,13 @@ int main(int argc, char** argv) {
       longest = std::max(longest, bytes.size());
       needles.push_back({texts, form, std::move(bytes)});
     }
+    for (std::string& piece : pieces_of(line)) {
+      for (auto& [form, bytes] : needles_of(piece)) {
+        longest = std::max(longest, bytes.size());
+        piece_needles.push_back({texts, form, std::move(bytes)});
+      }
+      velmora::text::secure_wipe(piece.data(), piece.size());
+    }
     ++texts;
     velmora::text::secure_wipe(line.data(), line.size());
   }
@@ -206,6 +309,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: secret-scan [--where] PID... <texts\n";
     return 2;
   }
+  PieceIndex pieces(std::move(piece_needles));
 
   int status = 0;
   constexpr std::size_t CHUNK = std::size_t{1} << 20;
@@ -218,8 +322,8 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    std::array<std::size_t, FORMS.size()> counts{};
-    std::vector<std::string> hits;
+    std::vector<Span> spans;
+    std::vector<std::string> mapping_of;  // by span
     for (const Mapping& m : private_memory(pid)) {
       for (const auto& [start, stop] : resident_runs(pagemap, m)) {
         // Chunks overlap by the longest needle, so a copy across a chunk's end is found once.
@@ -228,6 +332,11 @@ int main(int argc, char** argv) {
           const ssize_t got = pread(mem, buffer.data(), want, static_cast<off_t>(at));
           if (got <= 0) continue;  // a page that cannot be read (a guard page) holds nothing
           const auto size = static_cast<std::size_t>(got);
+          const auto add = [&](const Needle& needle, std::size_t offset, bool whole) {
+            spans.push_back(
+                {at + offset, at + offset + needle.bytes.size(), needle.text, needle.form, whole});
+            mapping_of.push_back(m.name);
+          };
           for (const Needle& needle : needles) {
             const char* from = buffer.data();
             const char* end = buffer.data() + size;
@@ -236,27 +345,72 @@ int main(int argc, char** argv) {
               const auto* found = static_cast<const char*>(hit);
               const auto offset = static_cast<std::size_t>(found - buffer.data());
               if (offset >= CHUNK) break;  // the next chunk's: counted there
-              ++counts[needle.form];
-              if (where) {
-                char line[160];
-                std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), needle.text,
-                              FORMS[needle.form], at + offset, m.name.c_str());
-                hits.emplace_back(line);
-              }
+              add(needle, offset, true);
               from = found + 1;
             }
           }
+          pieces.scan(
+              buffer.data(), size, std::min(size, CHUNK),
+              [&](const Needle& needle, std::size_t offset) { add(needle, offset, false); });
         }
       }
     }
     close(pagemap);
     close(mem);
+
+    // Overlapping pieces of one text in one form are one part; a part that holds a whole copy
+    // is counted as that copy alone.
+    std::vector<std::size_t> order(spans.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const Span &x = spans[a], &y = spans[b];
+      return std::tie(x.text, x.form, x.start) < std::tie(y.text, y.form, y.start);
+    });
+    std::array<std::size_t, FORMS.size()> counts{};
+    std::array<std::size_t, FORMS.size()> parts{};
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < order.size();) {
+      const Span& first = spans[order[i]];
+      unsigned long end = first.end;
+      bool whole = false;
+      std::size_t j = i;
+      for (; j < order.size(); ++j) {
+        const Span& s = spans[order[j]];
+        if (s.text != first.text || s.form != first.form || s.start >= end) break;
+        end = std::max(end, s.end);
+        if (s.whole) {
+          whole = true;
+          ++counts[s.form];
+          if (where) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %zu %s %lx %s", pid.c_str(), s.text, FORMS[s.form],
+                          s.start, mapping_of[order[j]].c_str());
+            hits.emplace_back(line);
+          }
+        }
+      }
+      if (!whole) {
+        ++parts[first.form];
+        if (where) {
+          char line[160];
+          std::snprintf(line, sizeof line, "%s %zu part-%s %lx %s (%lu bytes)", pid.c_str(),
+                        first.text, FORMS[first.form], first.start, mapping_of[order[i]].c_str(),
+                        end - first.start);
+          hits.emplace_back(line);
+        }
+      }
+      i = j;
+    }
     std::cout << pid;
     for (std::size_t f = 0; f < FORMS.size(); ++f) std::cout << ' ' << FORMS[f] << ' ' << counts[f];
+    for (std::size_t f = 0; f < FORMS.size(); ++f) {
+      std::cout << " part-" << FORMS[f] << ' ' << parts[f];
+    }
     std::cout << '\n';
     for (const std::string& hit : hits) std::cout << hit << '\n';
   }
   velmora::text::secure_wipe(buffer.data(), buffer.size());
   for (Needle& n : needles) velmora::text::secure_wipe(n.bytes.data(), n.bytes.size());
+  pieces.wipe();
   return status;
 }

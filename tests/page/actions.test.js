@@ -154,3 +154,41 @@ test('a failed copy says so and still shows the new password', async () => {
     assert.deepEqual(view.clipboard, []);
   });
 });
+
+test('Ctrl+C and Ctrl+X in the password field copy through the host, quietly', async () => {
+  await withView({}, async (view) => {
+    await press(view, GENERATE);
+    const { password } = await shown(view);
+    await press(view, 'Clear');
+    await press(view, GENERATE);  // "Copied" once more, after "Cleared"
+    const again = (await shown(view)).password;
+    // Whether the web view's own copy went ahead: a cancelled event was the page's.
+    await view.page.evaluate(() => {
+      window.__ownCopies = 0;
+      for (const type of ['copy', 'cut']) {
+        document.addEventListener(type, (e) => { if (!e.defaultPrevented) window.__ownCopies += 1; });
+      }
+    });
+    const field = view.page.locator('#main .output');
+    const copies = async (n) => {
+      await view.page.waitForFunction((k) => window.__velmoraKinds.filter((x) => x === 'copy').length >= k, n);
+      await view.settle();
+    };
+    await field.focus();
+    await view.page.evaluate(() => document.querySelector('#main .output').setSelectionRange(0, 0));
+    await view.page.keyboard.press('Control+C');  // nothing selected: nothing to copy
+    await field.selectText();
+    await view.page.keyboard.press('Control+C');
+    await copies(1);
+    await view.page.keyboard.press('Control+X');
+    await copies(2);
+    assert.deepEqual(view.clipboard, [password, again, again, again]);
+    assert.equal(await view.page.evaluate(() => window.__ownCopies), 0);
+    assert.equal(await view.page.evaluate(() => window.__velmoraKinds.filter((x) => x === 'copy').length), 2);
+    assert.deepEqual(await shown(view), {
+      password: again,
+      readout: 'Entropy: 96.7 bits \u2022 Pool: 66 \u2022 Strong',
+      status: COPIED,
+    });
+  });
+});

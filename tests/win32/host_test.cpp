@@ -387,6 +387,19 @@ TEST_F(Host, GenerateAndCopyPutsTheShownPasswordOnTheClipboard) {
   ASSERT_EQ(copied.size(), 16u) << std::string(copied.begin(), copied.end());
   EXPECT_EQ(std::string(copied.begin(), copied.end()), shown);
   const std::string password = shown;
+
+  // Ctrl+C in the password field: the page hands the copy over and the host copies the shown
+  // password through the same writer, onto a clipboard another program has taken meanwhile.
+  auto taker = test::ChildProcess::start(L"velmora_win32_clipboard_peer.exe", L"hold taken");
+  ASSERT_TRUE(taker.has_value());
+  ASSERT_EQ(taker->read_line(), "holding");
+  taker->close_input();
+  ASSERT_EQ(taker->wait(TIMEOUT_MS), 0u);
+  ASSERT_EQ(clipboard_text(), L"taken");
+  app.post({{"kind", "copy"}, {"slot", ui::MainView::slots().password_copy}});
+  EXPECT_TRUE(wait_until([&] { return clipboard_text() == copied; }))
+      << "the copy in the password field did not reach the clipboard";
+
   // One digit, lower-case and upper-case letter and symbol in front, then the whole pool; no
   // look-alikes, all printable ASCII.
   EXPECT_TRUE(std::iswdigit(copied[0]));

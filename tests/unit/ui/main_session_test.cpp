@@ -35,10 +35,12 @@ json sent_to(const json& patch, std::size_t slot) {
 // The main view driven by page messages, as a host drives it.
 struct MainSession : ::testing::Test {
   MainSession()
-      : session(make_main_session([this](std::string_view text) {
-          copied.emplace_back(text);
-          return copy_works;
-        })) {
+      : session(make_main_session(
+            [this](std::string_view text) {
+              copied.emplace_back(text);
+              return copy_works;
+            },
+            [this] { ++selections_dropped; })) {
     EXPECT_EQ(session->on_message(R"({"kind":"ready"})").kind, webui::Reply::Kind::Mount);
   }
 
@@ -58,6 +60,7 @@ struct MainSession : ::testing::Test {
 
   bool copy_works = true;
   std::vector<std::string> copied;
+  int selections_dropped = 0;
   std::unique_ptr<webui::Session> session;
 };
 
@@ -134,6 +137,45 @@ TEST_F(MainSession, GenerateCopyAndClearPatchThePasswordAndStatus) {
   EXPECT_EQ(click(n.clear)["texts"], json::array({set(n.status, "Cleared")}));
   EXPECT_EQ(click(n.copy), nullptr);  // nothing to copy
   EXPECT_EQ(copied.size(), 2u);
+}
+
+// Copy and cut in the password field copy the shown password through the writer, as the Copy
+// button does, and touch nothing else: no status, no patch, nothing spoken. Only the field's
+// copy slot takes them, and only as a copy.
+TEST_F(MainSession, CopyInThePasswordFieldGoesThroughTheWriterQuietly) {
+  const auto copy_in = [&](std::size_t slot, const char* kind = "copy") {
+    return session->on_message(json({{"kind", kind}, {"slot", slot}, {"seq", 9}}).dump());
+  };
+  EXPECT_EQ(copy_in(n.password_copy).kind, webui::Reply::Kind::None);
+  EXPECT_TRUE(copied.empty()) << "copied without a password";
+
+  click(n.generate);
+  ASSERT_EQ(copied.size(), 1u);
+  click(n.clear);
+  click(n.generate);  // "Copied" again, after "Cleared"
+  ASSERT_EQ(copied.size(), 2u);
+  copy_works = false;  // a failed copy is as quiet as a successful one
+  const webui::Reply reply = copy_in(n.password_copy);
+  EXPECT_EQ(reply.kind, webui::Reply::Kind::None);
+  EXPECT_EQ(reply.announcement, "");
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(copied[2], copied[1]);
+
+  copy_in(n.password_copy, "click");
+  copy_in(n.copy, "copy");
+  copy_in(n.custom.event, "copy");
+  EXPECT_EQ(copied.size(), 3u) << "a copy reached a slot that does not take it";
+}
+
+// Clear takes back the primary selection, where a selection of the password in its field would
+// otherwise stay; nothing else does.
+TEST_F(MainSession, ClearDropsTheSelection) {
+  click(n.generate);
+  click(n.copy);
+  type_length("20");
+  EXPECT_EQ(selections_dropped, 0);
+  click(n.clear);
+  EXPECT_EQ(selections_dropped, 1);
 }
 
 // A screen reader hears the status line after each button, also when it reads as before, and

@@ -88,6 +88,10 @@ TEST(MainView, EachNamedControlIsOneElementWithWhatItShowsAndTheEventItSends) {
     EXPECT_TRUE(elements.insert(shape.attr_slots().at(slot).path).second) << what;
     named.insert(slot);
   }
+  // The password field's copy and cut go to the host; no other field's do.
+  EXPECT_EQ(shape.attr_slots().at(n.password_copy).attr->name, "oncopy");
+  EXPECT_EQ(shape.attr_slots().at(n.password_copy).path, shape.attr_slots().at(n.password).path);
+  named.insert(n.password_copy);
   EXPECT_EQ(named.size(), shape.attr_slots().size()) << "a slot without a name, or two names";
   EXPECT_EQ((std::set<std::size_t>{n.readout, n.status}).size(), shape.text_slots().size());
 }

@@ -16,6 +16,7 @@ TEST(PageMessage, ParsesEachKind) {
       {R"({"kind":"ready"})", ReadyMessage{}},
       {R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )", InputMessage{1, "1\xC3\xA9\n"}},
       {R"({"kind":"click","slot":20})", ClickMessage{20}},
+      {R"({"kind":"copy","slot":20,"seq":3})", CopyMessage{20, 3}},
       {R"({"kind":"painted"})", PaintedMessage{}},
       {R"({"slot":3,"kind":"mount-failed"})", MountFailedMessage{}},
   };
