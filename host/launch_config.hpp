@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/url_launcher.hpp"
-
 namespace velmora::host {
 
 // The window a host opens. Every value not set by the entry point is the host's default.
@@ -22,7 +20,8 @@ enum class MenuBar {
   None,      // no menu bar and no menu shortcuts
 };
 
-// Opens an address outside the program's scheme, e.g. in the default browser.
+// Opens an address outside the program's scheme, e.g. in the default browser: the OS's
+// (platform/url_launcher.hpp), which the entry point sets.
 using ExternalUrlOpener = std::function<void(std::string_view url)>;
 
 // How long a start waits for the page before its plan B.
@@ -50,7 +49,7 @@ struct StartBounds {
 struct LaunchConfig {
   WindowSettings window;
   MenuBar menu = MenuBar::Standard;
-  ExternalUrlOpener open_external = platform::open_in_default_browser;
+  ExternalUrlOpener open_external;  // empty: such addresses go nowhere
   StartBounds bounds;
 };
 
