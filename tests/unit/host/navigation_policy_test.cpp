@@ -2,34 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include "row_name.hpp"
+
 namespace velmora::host {
 namespace {
 
-TEST(NavigationPolicy, OnlyTheOwnSchemeStaysAndOnlyHttpGoesToTheBrowser) {
-  struct Case {
-    const char* url;
-    NavigationDecision expected;
-  };
-  const Case cases[] = {
-      {"velmora://app/", NavigationDecision::Allow},
-      {"velmora://app/other", NavigationDecision::Allow},
-      {"VELMORA://app/", NavigationDecision::Allow},
-      {"velmorax://app/", NavigationDecision::Refuse},
-      {"velmora", NavigationDecision::Refuse},
-      {"http://example.org/", NavigationDecision::OpenExternally},
-      {"HTTPS://example.org/a?b", NavigationDecision::OpenExternally},
-      {"https:/x", NavigationDecision::Refuse},
-      {"file:///etc/passwd", NavigationDecision::Refuse},
-      {"about:blank", NavigationDecision::Refuse},
-      {"data:text/html,hi", NavigationDecision::Refuse},
-      {"javascript:alert(1)", NavigationDecision::Refuse},
-      {"ftp://example.org/", NavigationDecision::Refuse},
-      {"", NavigationDecision::Refuse},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(decide_navigation(c.url), c.expected) << c.url;
-  }
+struct Case {
+  const char* name;
+  const char* url;
+  NavigationDecision expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+// Each row is a test of its own, named for the address it tries.
+class OnlyTheOwnSchemeStays : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OnlyTheOwnSchemeStays, AndOnlyHttpGoesToTheBrowser) {
+  EXPECT_EQ(decide_navigation(GetParam().url), GetParam().expected) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NavigationPolicy, OnlyTheOwnSchemeStays,
+    ::testing::Values(Case{"OwnScheme", "velmora://app/", NavigationDecision::Allow},
+                      Case{"OwnSchemeOtherPath", "velmora://app/other", NavigationDecision::Allow},
+                      Case{"OwnSchemeInCapitals", "VELMORA://app/", NavigationDecision::Allow},
+                      Case{"SchemeStartingWithOurs", "velmorax://app/", NavigationDecision::Refuse},
+                      Case{"SchemeNameAlone", "velmora", NavigationDecision::Refuse},
+                      Case{"Http", "http://example.org/", NavigationDecision::OpenExternally},
+                      Case{"HttpsInCapitals", "HTTPS://example.org/a?b",
+                           NavigationDecision::OpenExternally},
+                      Case{"HttpsWithOneSlash", "https:/x", NavigationDecision::Refuse},
+                      Case{"File", "file:///etc/passwd", NavigationDecision::Refuse},
+                      Case{"AboutBlank", "about:blank", NavigationDecision::Refuse},
+                      Case{"Data", "data:text/html,hi", NavigationDecision::Refuse},
+                      Case{"Javascript", "javascript:alert(1)", NavigationDecision::Refuse},
+                      Case{"Ftp", "ftp://example.org/", NavigationDecision::Refuse},
+                      Case{"Empty", "", NavigationDecision::Refuse}),
+    velmora::testing::RowName());
 
 }  // namespace
 }  // namespace velmora::host
