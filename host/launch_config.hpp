@@ -1,3 +1,6 @@
+// What the entry point hands a host: the window's settings, the menu bar, the bounds of a start
+// and the way out to the default browser. A new launch setting is a field here with the default
+// both hosts take; src/main.cpp sets what differs from it.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Thread names for host/'s workers, with the OS's way of naming a thread given by the program.
 #pragma once
 
 namespace velmora::host {
