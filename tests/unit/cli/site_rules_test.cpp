@@ -68,15 +68,38 @@ TEST(SiteRules, MalformedListsAreToldApart) {
   EXPECT_EQ(error->message, "the entry for broken.net has no \"password-rules\" text");
 }
 
-TEST(SiteRules, DomainNames) {
-  for (const char* good : {"example.com", "www.example.com.", "a-b.c0", "localhost"}) {
-    EXPECT_TRUE(is_domain_name(good)) << good;
-  }
-  for (const char* bad : {"", ".", "a..b", ".example.com", "-a.com", "a-.com", "exa mple.com",
-                          "https://example.com", "example.com/login", "ex\xC3\xA4mple.com"}) {
-    EXPECT_FALSE(is_domain_name(bad)) << bad;
-  }
+struct DomainCase {
+  const char* name;
+  const char* text;
+  bool domain;
+};
+
+void PrintTo(const DomainCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class IsDomainName : public ::testing::TestWithParam<DomainCase> {};
+
+TEST_P(IsDomainName, OnlyForAName) {
+  EXPECT_EQ(is_domain_name(GetParam().text), GetParam().domain) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteRules, IsDomainName,
+                         ::testing::Values(DomainCase{"Plain", "example.com", true},
+                                           DomainCase{"Subdomain", "www.example.com.", true},
+                                           DomainCase{"HyphenAndDigit", "a-b.c0", true},
+                                           DomainCase{"OneLabel", "localhost", true},
+                                           DomainCase{"Empty", "", false},
+                                           DomainCase{"DotAlone", ".", false},
+                                           DomainCase{"EmptyLabel", "a..b", false},
+                                           DomainCase{"LeadingDot", ".example.com", false},
+                                           DomainCase{"LeadingHyphen", "-a.com", false},
+                                           DomainCase{"TrailingHyphen", "a-.com", false},
+                                           DomainCase{"Space", "exa mple.com", false},
+                                           DomainCase{"Address", "https://example.com", false},
+                                           DomainCase{"Path", "example.com/login", false},
+                                           DomainCase{"NonAscii", "ex\xC3\xA4mple.com", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmora::cli
