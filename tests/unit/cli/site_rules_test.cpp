@@ -54,13 +54,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"SuffixIsNotAParent", "notexample.com", nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(SiteRules, MalformedListsAreToldApart) {
-  for (const char* list : {"", "[]", "{\"example.com\": ", "\"text\""}) {
-    const auto found = site_rules(list, "example.com");
-    const auto* error = std::get_if<SiteRulesError>(&found);
-    ASSERT_NE(error, nullptr) << list;
-    EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed) << list;
-  }
+struct ListCase {
+  const char* name;
+  const char* list;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AMalformedList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(AMalformedList, IsToldApart) {
+  const auto found = site_rules(GetParam().list, "example.com");
+  const auto* error = std::get_if<SiteRulesError>(&found);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteRules, AMalformedList,
+                         ::testing::Values(ListCase{"Empty", ""}, ListCase{"Array", "[]"},
+                                           ListCase{"Unfinished", "{\"example.com\": "},
+                                           ListCase{"String", "\"text\""}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SiteRules, AnEntryWithoutRulesIsMalformed) {
   const auto entry = site_rules(LIST, "www.broken.net");
   const auto* error = std::get_if<SiteRulesError>(&entry);
   ASSERT_NE(error, nullptr);
