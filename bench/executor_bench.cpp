@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/task_executor.hpp"
+#include "host/thread_namer.hpp"
+#include "platform/thread_name.hpp"
 
 namespace {
 
@@ -22,6 +24,7 @@ long resident_kib() {
 }
 
 void BM_TaskExecutor_StartAndStop(benchmark::State& state) {
+  velmora::host::set_thread_namer(velmora::platform::name_this_thread);  // as the program's are
   for (auto _ : state) {
     velmora::host::TaskExecutor executor;
     benchmark::DoNotOptimize(executor.workers());
@@ -31,6 +34,7 @@ BENCHMARK(BM_TaskExecutor_StartAndStop)->Unit(benchmark::kMicrosecond);
 
 // The resident memory the workers hold while they wait, as a counter.
 void BM_TaskExecutor_ResidentWhileIdle(benchmark::State& state) {
+  velmora::host::set_thread_namer(velmora::platform::name_this_thread);
   long added = 0;
   for (auto _ : state) {
     const long before = resident_kib();

@@ -10,8 +10,11 @@
 #include <string_view>
 
 #include "host/launch_config.hpp"
+#include "host/thread_namer.hpp"
 #include "platform/clipboard_writer.hpp"
 #include "platform/main_window.hpp"
+#include "platform/thread_name.hpp"
+#include "platform/url_launcher.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
 
@@ -65,9 +68,11 @@ class MeasuringSession final : public webui::Session {
 int main() {
   std::string document(webui::start_document());
   document.insert(document.find("<script>"), MEASURE);
+  host::set_thread_namer(platform::name_this_thread);
   host::LaunchConfig config;
   config.menu = host::MenuBar::None;
   config.window.title = "Velmora";
+  config.open_external = platform::open_in_default_browser;
   MeasuringSession session(ui::make_main_session(
       [](std::string_view text) { return platform::copy_to_clipboard(text).ok; }));
   return platform::run_main_window(config, document, session);

@@ -1,3 +1,5 @@
+// The pool a password is drawn from, built once from the settings for the generator and the
+// readout alike.
 #pragma once
 
 #include <cstddef>

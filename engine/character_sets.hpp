@@ -1,3 +1,8 @@
+// The built-in character sets: CHARACTER_SETS, one row a set (its CharacterSet, its switch in
+// GeneratorSettings, its members in pool order, whether it is basic). The pool, the defaults and
+// the view's switches follow from the table. A new set is an enumerator, its members and its row
+// here, a field in generator_settings.hpp, its label row in ui/main_view.cpp (SET_SWITCHES) and
+// its flag row in cli/set_flags.hpp; then the golden files are written anew.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+// The user's choices as the engine reads them, with the length's limits and the defaults. A new
+// choice that changes the draw is a field here, read in build_pool or generate_password, and set
+// from the view (ui/app_state.hpp) and the CLI (cli/options.cpp).
 #pragma once
 
 #include <cstdint>

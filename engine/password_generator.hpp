@@ -1,3 +1,6 @@
+// Passwords from settings: the checks in their order (GenerateError, with the status texts), the
+// pool's guaranteed characters and uniform draws from SecureRandom. A new way the settings can be
+// refused is a GenerateError kind with its status_text, checked before anything is drawn.
 #pragma once
 
 #include <array>

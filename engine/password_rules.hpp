@@ -1,3 +1,4 @@
+// The password rules language (passwordrules): its parser and the rule set it gives.
 #pragma once
 
 #include <bitset>

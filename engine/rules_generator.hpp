@@ -1,3 +1,4 @@
+// Passwords that a rule set allows, counted exactly and drawn uniformly.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The generator every password is drawn from: ChaCha12 keyed from the OS, one per thread.
 #pragma once
 
 #include <cstdint>

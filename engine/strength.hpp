@@ -1,3 +1,4 @@
+// The entropy and strength rating of settings, from the generator's own pool.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The program's scheme (velmora://app/): the one document it serves, with the content security
+// policy both hosts send, and what anything else under the scheme gets.
 #pragma once
 
 #include <array>

@@ -1,3 +1,6 @@
+// The browser's own keyboard commands (reload, find, zoom, developer tools ...) and what a host
+// does with each: one table for both hosts, which map their key codes onto BrowserKey. A new key
+// is an enumerator and a row of browser_key_rows(), and each host's mapping of its key code.
 #pragma once
 
 #include <span>

@@ -1,3 +1,10 @@
+// The host core: what every host does alike, with no OS in it. HostCore keeps the start-up
+// states (HostState), the waits and their plans (Bound), the page-message pump into a
+// webui::Session, the bringing back of a lost web process (Recovery) and the failures; HostSteps
+// is the OS side, implemented once per OS (platform/gtk/host.cpp, platform/win32/host.cpp).
+// A new host behaviour is decided here: an OS event becomes a HostCore method the hosts call, an
+// OS action a HostSteps step each host implements, and tests/unit/host/host_core_test.cpp (the
+// table of states and events) gets its rows.
 #pragma once
 
 #include <chrono>

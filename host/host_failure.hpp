@@ -1,3 +1,7 @@
+// The ways a start or a running window can fail, each with its text for the user (phrase,
+// advice, page to offer) and status 1. A new failure kind is an enumerator here, its text in
+// describe_failure (host_failure.cpp), a call of HostCore::fail where a host or the core meets it,
+// and its row in the host core's tests (tests/unit/host/host_core_test.cpp).
 #pragma once
 
 #include <string>

@@ -1,11 +1,12 @@
+// What the entry point hands a host: the window's settings, the menu bar, the bounds of a start
+// and the way out to the default browser. A new launch setting is a field here with the default
+// both hosts take; src/main.cpp sets what differs from it.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/url_launcher.hpp"
 
 namespace velmora::host {
 
@@ -22,7 +23,8 @@ enum class MenuBar {
   None,      // no menu bar and no menu shortcuts
 };
 
-// Opens an address outside the program's scheme, e.g. in the default browser.
+// Opens an address outside the program's scheme, e.g. in the default browser: the OS's
+// (platform/url_launcher.hpp), which the entry point sets.
 using ExternalUrlOpener = std::function<void(std::string_view url)>;
 
 // How long a start waits for the page before its plan B.
@@ -50,7 +52,7 @@ struct StartBounds {
 struct LaunchConfig {
   WindowSettings window;
   MenuBar menu = MenuBar::Standard;
-  ExternalUrlOpener open_external = platform::open_in_default_browser;
+  ExternalUrlOpener open_external;  // empty: such addresses go nowhere
   StartBounds bounds;
 };
 

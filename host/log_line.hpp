@@ -1,3 +1,4 @@
+// The one shape of the host's diagnostic lines on every OS; each host's log sink writes it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// Where the page may go: the program's own scheme stays in the view, http(s) goes to the default
+// browser, anything else is refused; every host asks decide_navigation and never decides itself.
 #pragma once
 
 #include <string_view>

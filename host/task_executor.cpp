@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/thread_name.hpp"
+#include "host/thread_namer.hpp"
 
 namespace velmora::host {
 
@@ -39,7 +39,7 @@ void TaskExecutor::post(std::function<void()> task) {
 }
 
 void TaskExecutor::work() {
-  platform::name_this_thread("velmora-worker");  // 14 bytes: Linux keeps 15
+  if (const ThreadNamer name = thread_namer()) name("velmora-worker");  // 14 bytes: Linux keeps 15
   for (;;) {
     std::function<void()> task;
     {

@@ -1,3 +1,4 @@
+// The UI runtime's worker threads, started with the host core and joined when it ends.
 #pragma once
 
 #include <condition_variable>

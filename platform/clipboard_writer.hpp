@@ -1,3 +1,4 @@
+// The OS's clipboard, implemented once per OS (gtk/, win32/).
 #pragma once
 
 #include <cstdint>

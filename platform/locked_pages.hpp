@@ -1,3 +1,4 @@
+// Pages kept in memory and out of core dumps, implemented once per OS (posix/, win32/).
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// The OS's window with its web view, around host::HostCore: run_main_window is implemented once
+// per OS (platform/gtk/host.cpp, platform/win32/host.cpp). What both hosts do alike belongs in
+// host/, not here; an OS step for it is a host::HostSteps step that each host implements.
 #pragma once
 
 #include <string_view>

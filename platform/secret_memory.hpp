@@ -1,3 +1,4 @@
+// The OS's locked pages installed as the memory of every text that may hold a password.
 #pragma once
 
 namespace velmora::platform {

@@ -1,3 +1,4 @@
+// The OS's thread names, given to host/ through host::set_thread_namer.
 #pragma once
 
 namespace velmora::platform {

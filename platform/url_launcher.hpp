@@ -1,3 +1,4 @@
+// The OS's default browser, given to the host as host::LaunchConfig::open_external.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// Texts that may hold a password: SecretString and the wiping allocator, on the memory the
+// program installs (set_secret_memory). Anything that holds a password is one of these.
 #pragma once
 
 #include <concepts>

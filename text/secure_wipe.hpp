@@ -1,3 +1,4 @@
+// Wiping memory so that the compiler cannot drop it as a dead store.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// UTF-8 decoding, encoding and repair, each invalid subpart replaced as Unicode says.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What the view's controls do: the handlers that write AppState's cells, and the status texts.
 #pragma once
 
 #include <cstdint>

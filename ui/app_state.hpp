@@ -1,3 +1,4 @@
+// The main view's cells and the settings snapshot the engine reads from them.
 #pragma once
 
 #include <array>

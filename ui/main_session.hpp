@@ -1,3 +1,4 @@
+// The main view as a webui::Session, as every host and the page tests run it.
 #pragma once
 
 #include <memory>

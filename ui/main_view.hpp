@@ -1,3 +1,7 @@
+// Velmora's one view: its template, its slots by name (MainSlots) and its render from AppState.
+// A new control is a node of tree() in main_view.cpp, its slots here, its cell in app_state.hpp
+// and its handler in actions.hpp; a new set's switch is a row of SET_SWITCHES. Then the golden
+// files (tests/golden) are written anew.
 #pragma once
 
 #include <array>

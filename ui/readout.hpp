@@ -1,3 +1,4 @@
+// The readout line (entropy, pool, strength), shared by the view and velmora-cli --readout.
 #pragma once
 
 #include <cstddef>

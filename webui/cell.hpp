@@ -1,3 +1,5 @@
+// Cells: the view's state, each read tracked during a render and each write marking the view for
+// another. Single-threaded.
 #pragma once
 
 #include <cstddef>

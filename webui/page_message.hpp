@@ -1,3 +1,5 @@
+// The messages the page sends (page_script.js posts them), parsed without trust. A new kind is a
+// struct in PageMessage and its case in parse_page_message; webui::Session decides what it means.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,8 @@
+// The page <-> host protocol of one page, with no OS in it: a Session takes the page's messages
+// and answers with a Reply (a script to run, an announcement). ViewSession (view_session.hpp)
+// runs a View in it; the hosts feed it through host::HostCore. A new page message is a kind in
+// page_message.hpp, its post in page_script.js (inside the golden start document), its answer
+// here (Reply::Kind) and in ViewSession, and what the host core does with it.
 #pragma once
 
 #include <string>

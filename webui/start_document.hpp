@@ -1,3 +1,5 @@
+// The document every host loads first, with the page script inline and the hash its policy
+// names; tests/golden/start_document.html is its byte-for-byte copy.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// A view: a fixed template (view_template.hpp) and a render that fills its slots from cells
+// (cell.hpp). The program's one view is ui::MainView; a new control is a node of its template.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Runs one View in one page: mount on "ready", handlers on events, patches of what changed.
 #pragma once
 
 #include <cstddef>

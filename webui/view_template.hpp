@@ -1,3 +1,6 @@
+// The tree a view is built from: fixed elements and text, and numbered slots (attributes,
+// properties, events, texts) that a render fills. Slot numbers are handed out in document order
+// as the tree is built; the view keeps them by name.
 #pragma once
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 # Velmora's window: titled "Velmora", an 800 x 600 client area (1600 x 1200 with GDK_SCALE=2),
 # resizable, the 460 x 460 icon, the main view rendered when it appears, dropped files change
 # nothing, and a close request ends the process with status 0. The program's own code prints
-# nothing. The process goes by the program's name (pgrep, top). The fields and the page are
-# found where the accessibility tree places them.
+# nothing. The process goes by the program's name (pgrep, top), its workers by theirs. The fields
+# and the page are found where the accessibility tree places them.
 source "$(dirname "$0")/lib.sh"
 start_display
 start_accessibility_bus
@@ -12,6 +12,8 @@ start_app velmora "$APP"
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
 window=$(wait_window "$velmora_PID")
 pgrep -x velmora | grep -qx "$velmora_PID" || fail "pgrep velmora does not find it: $(cat /proc/"$velmora_PID"/comm)"
+grep -qx velmora-worker /proc/"$velmora_PID"/task/*/comm ||
+  fail "no thread named velmora-worker: $(sort -u /proc/"$velmora_PID"/task/*/comm | tr '\n' ' ')"
 [ "$(xdotool getwindowname "$window")" = Velmora ] || fail "title is $(xdotool getwindowname "$window")"
 xprop -id "$window" _NET_WM_NAME | grep -q '= "Velmora"$' || fail "_NET_WM_NAME is not Velmora"
 [ "$(window_size "$window")" = 800x600 ] || fail "client area is $(window_size "$window")"

@@ -9,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/thread_namer.hpp"
 #include "platform/main_window.hpp"
+#include "platform/thread_name.hpp"
+#include "platform/url_launcher.hpp"
 #include "webui/start_document.hpp"
 
 namespace {
@@ -118,6 +121,7 @@ class FakeSession final : public webui::Session {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::set_thread_namer(platform::name_this_thread);
   host::LaunchConfig config;
   config.window.title = "Velmora harness";
   config.menu = host::MenuBar::None;

@@ -4,6 +4,8 @@
 // After windows.h, which it needs.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/win32/main_window.hpp"
@@ -41,20 +43,34 @@ BOOL WINAPI play_contrast(UINT action, UINT size, PVOID data, UINT) {
   return contrast_answered;
 }
 
-TEST(FrameTheme, HighContrastIsToldFromTheSystemsFlags) {
-  const struct {
-    DWORD flags;
-    BOOL answered;
-    bool on;
-  } cases[] = {{HCF_HIGHCONTRASTON | HCF_AVAILABLE, TRUE, true},
-               {HCF_AVAILABLE, TRUE, false},
-               {HCF_HIGHCONTRASTON, FALSE, false}};
-  for (const auto& c : cases) {
-    contrast_flags = c.flags;
-    contrast_answered = c.answered;
-    EXPECT_EQ(high_contrast_on(&play_contrast), c.on) << c.flags << " " << c.answered;
-  }
-  EXPECT_FALSE(high_contrast_on());  // wine's own: off
+struct ContrastCase {
+  const char* name;
+  DWORD flags;
+  BOOL answered;
+  bool on;
+};
+
+void PrintTo(const ContrastCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HighContrast : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(HighContrast, IsToldFromTheSystemsFlags) {
+  contrast_flags = GetParam().flags;
+  contrast_answered = GetParam().answered;
+  EXPECT_EQ(high_contrast_on(&play_contrast), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameTheme, HighContrast,
+    ::testing::Values(ContrastCase{"On", HCF_HIGHCONTRASTON | HCF_AVAILABLE, TRUE, true},
+                      ContrastCase{"AvailableButOff", HCF_AVAILABLE, TRUE, false},
+                      ContrastCase{"Unanswered", HCF_HIGHCONTRASTON, FALSE, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(FrameTheme, WinesOwnHighContrastIsOff) {
+  EXPECT_FALSE(high_contrast_on());
 }
 
 // Windows 10 20H1 and later take attribute 20; 1809 to 1909 only 19; older ones neither.
@@ -67,20 +83,32 @@ HRESULT WINAPI record_attribute(HWND, DWORD attribute, LPCVOID value, DWORD size
   return attribute == attribute_taken ? S_OK : E_INVALIDARG;
 }
 
-TEST(FrameTheme, TheDarkFrameIsAskedForAsEachWindows10ReleaseExpectsIt) {
-  const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(1));
-  const struct {
-    DWORD taken;
-    std::vector<DWORD> asked;
-    bool dark;
-  } cases[] = {{20, {20}, true}, {19, {20, 19}, true}, {0, {20, 19}, false}};
-  for (const auto& c : cases) {
-    attributes_asked.clear();
-    attribute_taken = c.taken;
-    EXPECT_EQ(set_dark_frame(window, true, &record_attribute), c.dark);
-    EXPECT_EQ(attributes_asked, c.asked);
-  }
+struct ReleaseCase {
+  const char* name;
+  DWORD taken;
+  std::vector<DWORD> asked;
+  bool dark;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class TheDarkFrame : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(TheDarkFrame, IsAskedForAsEachWindows10ReleaseExpectsIt) {
+  const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(1));
+  attributes_asked.clear();
+  attribute_taken = GetParam().taken;
+  EXPECT_EQ(set_dark_frame(window, true, &record_attribute), GetParam().dark);
+  EXPECT_EQ(attributes_asked, GetParam().asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTheme, TheDarkFrame,
+                         ::testing::Values(ReleaseCase{"Release20H1", 20, {20}, true},
+                                           ReleaseCase{"Release1809", 19, {20, 19}, true},
+                                           ReleaseCase{"Older", 0, {20, 19}, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmora::platform::win32

@@ -7,13 +7,16 @@
 #include <string_view>
 
 #include "host/launch_config.hpp"
+#include "host/thread_namer.hpp"
 #include "platform/clipboard_writer.hpp"
 #include "platform/main_window.hpp"
+#include "platform/thread_name.hpp"
 #include "ui/main_session.hpp"
 #include "webui/start_document.hpp"
 
 int main() {
   namespace platform = velmora::platform;
+  velmora::host::set_thread_namer(platform::name_this_thread);
   velmora::host::LaunchConfig config;
   config.menu = velmora::host::MenuBar::None;
   config.window.title = "Velmora";

@@ -481,6 +481,8 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
   EXPECT_NE(text.find(L"Microsoft Edge WebView2 Runtime"), std::wstring::npos);
   EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"),
             std::wstring::npos);
+  // The program gives the host its default browser, so the box offers the page.
+  EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
   EXPECT_EQ(status, 1u);
   // The host's own diagnostic, as a log line on standard output.
   const std::string output = app.rest();

@@ -54,13 +54,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"SuffixIsNotAParent", "notexample.com", nullptr}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(SiteRules, MalformedListsAreToldApart) {
-  for (const char* list : {"", "[]", "{\"example.com\": ", "\"text\""}) {
-    const auto found = site_rules(list, "example.com");
-    const auto* error = std::get_if<SiteRulesError>(&found);
-    ASSERT_NE(error, nullptr) << list;
-    EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed) << list;
-  }
+struct ListCase {
+  const char* name;
+  const char* list;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AMalformedList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(AMalformedList, IsToldApart) {
+  const auto found = site_rules(GetParam().list, "example.com");
+  const auto* error = std::get_if<SiteRulesError>(&found);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind, SiteRulesError::Kind::Malformed);
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteRules, AMalformedList,
+                         ::testing::Values(ListCase{"Empty", ""}, ListCase{"Array", "[]"},
+                                           ListCase{"Unfinished", "{\"example.com\": "},
+                                           ListCase{"String", "\"text\""}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SiteRules, AnEntryWithoutRulesIsMalformed) {
   const auto entry = site_rules(LIST, "www.broken.net");
   const auto* error = std::get_if<SiteRulesError>(&entry);
   ASSERT_NE(error, nullptr);
@@ -68,15 +86,38 @@ TEST(SiteRules, MalformedListsAreToldApart) {
   EXPECT_EQ(error->message, "the entry for broken.net has no \"password-rules\" text");
 }
 
-TEST(SiteRules, DomainNames) {
-  for (const char* good : {"example.com", "www.example.com.", "a-b.c0", "localhost"}) {
-    EXPECT_TRUE(is_domain_name(good)) << good;
-  }
-  for (const char* bad : {"", ".", "a..b", ".example.com", "-a.com", "a-.com", "exa mple.com",
-                          "https://example.com", "example.com/login", "ex\xC3\xA4mple.com"}) {
-    EXPECT_FALSE(is_domain_name(bad)) << bad;
-  }
+struct DomainCase {
+  const char* name;
+  const char* text;
+  bool domain;
+};
+
+void PrintTo(const DomainCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class IsDomainName : public ::testing::TestWithParam<DomainCase> {};
+
+TEST_P(IsDomainName, OnlyForAName) {
+  EXPECT_EQ(is_domain_name(GetParam().text), GetParam().domain) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(SiteRules, IsDomainName,
+                         ::testing::Values(DomainCase{"Plain", "example.com", true},
+                                           DomainCase{"Subdomain", "www.example.com.", true},
+                                           DomainCase{"HyphenAndDigit", "a-b.c0", true},
+                                           DomainCase{"OneLabel", "localhost", true},
+                                           DomainCase{"Empty", "", false},
+                                           DomainCase{"DotAlone", ".", false},
+                                           DomainCase{"EmptyLabel", "a..b", false},
+                                           DomainCase{"LeadingDot", ".example.com", false},
+                                           DomainCase{"LeadingHyphen", "-a.com", false},
+                                           DomainCase{"TrailingHyphen", "a-.com", false},
+                                           DomainCase{"Space", "exa mple.com", false},
+                                           DomainCase{"Address", "https://example.com", false},
+                                           DomainCase{"Path", "example.com/login", false},
+                                           DomainCase{"NonAscii", "ex\xC3\xA4mple.com", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace velmora::cli

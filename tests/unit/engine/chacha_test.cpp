@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+#include "row_name.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -63,19 +66,27 @@ constexpr Vector VECTORS[] = {
      "d2826446079faa0914c2d705d98b02a2b5129cd1de164eb9cbd083e8a2503c4e"},
 };
 
-TEST(ChaCha, MatchesPublishedVectors) {
-  for (const auto& v : VECTORS) {
-    ChaChaBlock block{};
-    chacha_block(key_from_hex(v.key), v.iv, v.counter, v.rounds, block);
-    EXPECT_EQ(hex(keystream_bytes(block)), v.keystream) << v.name;
-    // The same block in each lane of the blocks computed side by side.
-    for (std::size_t lane = 0; lane < CHACHA_LANES && lane <= v.counter; ++lane) {
-      ChaChaBlocks blocks{};
-      chacha_blocks(key_from_hex(v.key), v.iv, v.counter - lane, v.rounds, blocks);
-      EXPECT_EQ(hex(keystream_bytes(blocks[lane])), v.keystream) << v.name << ", lane " << lane;
-    }
+void PrintTo(const Vector& v, std::ostream* os) {
+  *os << velmora::testing::test_name_of(v.name);
+}
+
+class ChaChaMatches : public ::testing::TestWithParam<Vector> {};
+
+TEST_P(ChaChaMatches, PublishedVector) {
+  const Vector& v = GetParam();
+  ChaChaBlock block{};
+  chacha_block(key_from_hex(v.key), v.iv, v.counter, v.rounds, block);
+  EXPECT_EQ(hex(keystream_bytes(block)), v.keystream);
+  // The same block in each lane of the blocks computed side by side.
+  for (std::size_t lane = 0; lane < CHACHA_LANES && lane <= v.counter; ++lane) {
+    ChaChaBlocks blocks{};
+    chacha_blocks(key_from_hex(v.key), v.iv, v.counter - lane, v.rounds, blocks);
+    EXPECT_EQ(hex(keystream_bytes(blocks[lane])), v.keystream) << "lane " << lane;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ChaCha, ChaChaMatches, ::testing::ValuesIn(VECTORS),
+                         velmora::testing::RowName());
 
 // Each lane is its own counter's block, across a carry into the counter's high word and across
 // the wrap of the whole counter too.

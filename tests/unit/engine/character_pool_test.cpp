@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 
 #include "engine/character_sets.hpp"
+#include "row_name.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -69,23 +72,38 @@ TEST(CharacterSets, EveryMemberBelongsToItsOwnSetAlone) {
   EXPECT_FALSE(contains(CharacterSet::Custom, U'a'));
 }
 
-TEST(BuildPool, SizesOfTheBuiltInSets) {
-  struct Case {
-    bool GeneratorSettings::*field;
-    std::size_t with_ambiguous, without_ambiguous;
-  };
-  const Case cases[] = {
-      {&GeneratorSettings::use_digits, 10, 3},     {&GeneratorSettings::use_lowercase, 26, 23},
-      {&GeneratorSettings::use_uppercase, 26, 20}, {&GeneratorSettings::use_symbols, 32, 20},
-      {&GeneratorSettings::use_latin1, 94, 94},    {&GeneratorSettings::use_emoji, 98, 98},
-  };
-  for (const auto& c : cases) {
-    GeneratorSettings s;
-    s.*c.field = true;
-    EXPECT_EQ(build_pool(s).size(), c.with_ambiguous);
-    s.exclude_ambiguous = true;
-    EXPECT_EQ(build_pool(s).size(), c.without_ambiguous);
-  }
+struct SizeCase {
+  const char* name;
+  bool GeneratorSettings::*field;
+  std::size_t with_ambiguous, without_ambiguous;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+class BuiltInSetSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(BuiltInSetSize, WithAndWithoutLookAlikes) {
+  const SizeCase& c = GetParam();
+  GeneratorSettings s;
+  s.*c.field = true;
+  EXPECT_EQ(build_pool(s).size(), c.with_ambiguous);
+  s.exclude_ambiguous = true;
+  EXPECT_EQ(build_pool(s).size(), c.without_ambiguous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildPool, BuiltInSetSize,
+    ::testing::Values(SizeCase{"digits", &GeneratorSettings::use_digits, 10, 3},
+                      SizeCase{"lowercase", &GeneratorSettings::use_lowercase, 26, 23},
+                      SizeCase{"uppercase", &GeneratorSettings::use_uppercase, 26, 20},
+                      SizeCase{"symbols", &GeneratorSettings::use_symbols, 32, 20},
+                      SizeCase{"latin1", &GeneratorSettings::use_latin1, 94, 94},
+                      SizeCase{"emoji", &GeneratorSettings::use_emoji, 98, 98}),
+    velmora::testing::RowName());
+
+TEST(BuildPool, SizesOfAllSixSets) {
   EXPECT_EQ(build_pool(all_six(false)).size(), 286u);
   EXPECT_EQ(build_pool(all_six(true)).size(), 258u);
 }
@@ -99,40 +117,55 @@ TEST(BuildPool, OrderFollowsTheSetsThenTheCustomText) {
   EXPECT_EQ(chars(build_pool(s)), U"347ACDEFHJKLMNPQRTUVWXY\u00E9x");
 }
 
-TEST(BuildPool, CustomCharacterRules) {
-  struct Case {
-    const char* name;
-    GeneratorSettings settings;
-    std::u32string expected;
-  };
-  GeneratorSettings digits;
-  digits.use_digits = true;
-  digits.custom_chars = "9x9";
-  GeneratorSettings look_alikes;
-  look_alikes.exclude_ambiguous = true;
-  look_alikes.custom_chars = "O0Il|";
-  GeneratorSettings spaces;
-  spaces.custom_chars = "a\u00A0b\u3000\t\u200B\u2028c\u0085";
-  GeneratorSettings controls;
-  controls.custom_chars = std::string("\0\x7F\xEF\xBB\xBF", 5);
-  GeneratorSettings modifier;
-  modifier.custom_chars = "\U0001F44D\U0001F3FD";
-  GeneratorSettings invalid;
-  invalid.custom_chars = "\xFF\xFE";
-  const Case cases[] = {
-      {"nothing on", none(), U""},
-      {"repeat and space", {.custom_chars = "aa b"}, U"ab"},
-      {"first occurrence wins", digits, U"0123456789x"},
-      {"exclusion applies to custom", look_alikes, U""},
-      {"only White_Space is dropped", spaces, U"ab\u200Bc"},
-      {"controls are kept", controls, std::u32string{0, 0x7F, 0xFEFF}},
-      {"skin tone is its own entry", modifier, U"\U0001F44D\U0001F3FD"},
-      {"invalid UTF-8 counts as one replacement", invalid, U"\uFFFD"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(chars(build_pool(c.settings)), c.expected) << c.name;
-  }
+GeneratorSettings only_custom(std::string chars) {
+  GeneratorSettings s;
+  s.custom_chars = std::move(chars);
+  return s;
 }
+
+GeneratorSettings custom_without_look_alikes(std::string chars) {
+  GeneratorSettings s = only_custom(std::move(chars));
+  s.exclude_ambiguous = true;
+  return s;
+}
+
+GeneratorSettings digits_and(std::string chars) {
+  GeneratorSettings s = only_custom(std::move(chars));
+  s.use_digits = true;
+  return s;
+}
+
+struct CustomCase {
+  const char* name;
+  GeneratorSettings settings;
+  std::u32string expected;
+};
+
+void PrintTo(const CustomCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+class CustomCharacters : public ::testing::TestWithParam<CustomCase> {};
+
+TEST_P(CustomCharacters, FollowTheRules) {
+  EXPECT_EQ(chars(build_pool(GetParam().settings)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BuildPool, CustomCharacters,
+    ::testing::Values(
+        CustomCase{"nothing on", none(), U""},
+        CustomCase{"repeat and space", {.custom_chars = "aa b"}, U"ab"},
+        CustomCase{"first occurrence wins", digits_and("9x9"), U"0123456789x"},
+        CustomCase{"exclusion applies to custom", custom_without_look_alikes("O0Il|"), U""},
+        CustomCase{"only White_Space is dropped",
+                   only_custom("a\u00A0b\u3000\t\u200B\u2028c\u0085"), U"ab\u200Bc"},
+        CustomCase{"controls are kept", only_custom(std::string("\0\x7F\xEF\xBB\xBF", 5)),
+                   std::u32string{0, 0x7F, 0xFEFF}},
+        CustomCase{"skin tone is its own entry", only_custom("\U0001F44D\U0001F3FD"),
+                   U"\U0001F44D\U0001F3FD"},
+        CustomCase{"invalid UTF-8 counts as one replacement", only_custom("\xFF\xFE"), U"\uFFFD"}),
+    velmora::testing::RowName());
 
 TEST(BuildPool, CustomCharactersInsideSelectedSetsDoNotEnlargeIt) {
   for (bool exclude : {false, true}) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "engine/character_pool.hpp"
 #include "keyed_random.hpp"
+#include "row_name.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::engine {
@@ -34,94 +36,129 @@ bool in(std::u32string_view set, char32_t c) {
   return set.find(c) != std::u32string_view::npos;
 }
 
-TEST(GeneratePassword, ChecksRunInOrderAndConsumeNoRandomOutput) {
-  struct Case {
-    const char* name;
-    GeneratorSettings settings;
-    GenerateError expected;
-  };
-  const Case cases[] = {
-      {"empty pool at length 0", {.length = 0}, {GenerateError::PoolEmpty}},
-      {"empty pool at length 16", {.length = 16}, {GenerateError::PoolEmpty}},
-      {"custom look-alikes only",
-       {.length = 8, .exclude_ambiguous = true, .custom_chars = "O0"},
-       {GenerateError::PoolEmpty}},
-      {"four sets, length 3", basic(3), {GenerateError::LengthTooShort, 4}},
-      {"digits alone, length 0",
-       {.length = 0, .use_digits = true},
-       {GenerateError::LengthTooShort, 1}},
-      {"latin-1 alone, length 0",
-       {.length = 0, .use_latin1 = true},
-       {GenerateError::CouldNotGenerate}},
-  };
-  for (const auto& c : cases) {
-    auto random = testing::keyed_random(3);
-    auto untouched = testing::keyed_random(3);
-    const auto result = generate_password(c.settings, random);
-    ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name;
-    EXPECT_EQ(std::get<GenerateError>(result), c.expected) << c.name;
-    EXPECT_EQ(random.next_u64(), untouched.next_u64()) << c.name << ": random output consumed";
-  }
+struct CheckCase {
+  const char* name;
+  GeneratorSettings settings;
+  GenerateError expected;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class ChecksRunInOrder : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ChecksRunInOrder, AndConsumeNoRandomOutput) {
+  const CheckCase& c = GetParam();
+  auto random = testing::keyed_random(3);
+  auto untouched = testing::keyed_random(3);
+  const auto result = generate_password(c.settings, random);
+  ASSERT_TRUE(std::holds_alternative<GenerateError>(result));
+  EXPECT_EQ(std::get<GenerateError>(result), c.expected);
+  EXPECT_EQ(random.next_u64(), untouched.next_u64()) << "random output consumed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeneratePassword, ChecksRunInOrder,
+    ::testing::Values(CheckCase{"EmptyPoolAtLength0", {.length = 0}, {GenerateError::PoolEmpty}},
+                      CheckCase{"EmptyPoolAtLength16", {.length = 16}, {GenerateError::PoolEmpty}},
+                      CheckCase{"CustomLookAlikesOnly",
+                                {.length = 8, .exclude_ambiguous = true, .custom_chars = "O0"},
+                                {GenerateError::PoolEmpty}},
+                      CheckCase{"FourSetsLength3", basic(3), {GenerateError::LengthTooShort, 4}},
+                      CheckCase{"DigitsAloneLength0",
+                                {.length = 0, .use_digits = true},
+                                {GenerateError::LengthTooShort, 1}},
+                      CheckCase{"Latin1AloneLength0",
+                                {.length = 0, .use_latin1 = true},
+                                {GenerateError::CouldNotGenerate}}),
+    velmora::testing::RowName());
 
 // Without a key from the system there is no password, reported as the settings' own last
 // check is; the settings are still checked first, without asking the system.
-TEST(GeneratePassword, RefusedRandomnessComesAfterTheSettingsChecks) {
-  struct Case {
-    const char* name;
-    GeneratorSettings settings;
-    GenerateError expected;
-    int asked;  // times the entropy source is asked
-  };
-  const GenerateError refused{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true};
-  const Case cases[] = {
-      {"empty pool", {.length = 16}, {GenerateError::PoolEmpty}, 0},
-      {"four sets, length 3", basic(3), {GenerateError::LengthTooShort, 4}, 0},
-      {"length 0", {.length = 0, .use_latin1 = true}, {GenerateError::CouldNotGenerate}, 0},
-      {"defaults", basic(16), refused, 1},
-      {"long fill", basic(512), refused, 1},
-  };
-  for (const auto& c : cases) {
-    int asked = 0;
-    SecureRandom random([&asked](std::span<std::uint8_t>) {
-      ++asked;
-      return false;
-    });
-    const auto result = generate_password(c.settings, random);
-    ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name;
-    EXPECT_EQ(std::get<GenerateError>(result), c.expected) << c.name;
-    EXPECT_EQ(asked, c.asked) << c.name;
-  }
-  EXPECT_EQ(status_text(refused), "Could not generate password with current settings.");
+struct RefusalCase {
+  const char* name;
+  GeneratorSettings settings;
+  GenerateError expected;
+  int asked;  // times the entropy source is asked
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
 
-TEST(PreparedGenerator, FailsAndDrawsExactlyAsGeneratePassword) {
-  const GeneratorSettings cases[] = {
-      basic(16),
-      basic(3),
-      {.length = 16},
-      {.length = 200, .use_latin1 = true, .use_emoji = true, .custom_chars = "xyz"},
-      {.length = 70, .use_digits = true, .use_symbols = true},
-  };
-  for (const auto& settings : cases) {
-    auto prepared = PreparedGenerator::prepare(settings);
-    auto one = testing::keyed_random(5);
-    auto many = testing::keyed_random(5);
-    for (int i = 0; i < 3; ++i) {
-      const auto expected = generate_password(settings, one);
-      if (auto* error = std::get_if<GenerateError>(&expected)) {
-        ASSERT_TRUE(std::holds_alternative<GenerateError>(prepared));
-        EXPECT_EQ(std::get<GenerateError>(prepared), *error);
-        break;
-      }
-      ASSERT_TRUE(std::holds_alternative<PreparedGenerator>(prepared));
-      const auto password = std::get<PreparedGenerator>(prepared).generate(many);
-      ASSERT_TRUE(std::holds_alternative<text::SecretString>(password));
-      EXPECT_EQ(std::get<text::SecretString>(password).view(),
-                std::get<text::SecretString>(expected).view());
+const GenerateError REFUSED{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true};
+
+class RefusedRandomness : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedRandomness, ComesAfterTheSettingsChecks) {
+  const RefusalCase& c = GetParam();
+  int asked = 0;
+  SecureRandom random([&asked](std::span<std::uint8_t>) {
+    ++asked;
+    return false;
+  });
+  const auto result = generate_password(c.settings, random);
+  ASSERT_TRUE(std::holds_alternative<GenerateError>(result));
+  EXPECT_EQ(std::get<GenerateError>(result), c.expected);
+  EXPECT_EQ(asked, c.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GeneratePassword, RefusedRandomness,
+    ::testing::Values(
+        RefusalCase{"EmptyPool", {.length = 16}, {GenerateError::PoolEmpty}, 0},
+        RefusalCase{"FourSetsLength3", basic(3), {GenerateError::LengthTooShort, 4}, 0},
+        RefusalCase{
+            "Length0", {.length = 0, .use_latin1 = true}, {GenerateError::CouldNotGenerate}, 0},
+        RefusalCase{"Defaults", basic(16), REFUSED, 1},
+        RefusalCase{"LongFill", basic(512), REFUSED, 1}),
+    velmora::testing::RowName());
+
+TEST(GeneratePassword, RefusedRandomnessIsTheCouldNotGenerateText) {
+  EXPECT_EQ(status_text(REFUSED), "Could not generate password with current settings.");
+}
+
+struct PreparedCase {
+  const char* name;
+  GeneratorSettings settings;
+};
+
+void PrintTo(const PreparedCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+class PreparedGeneratorMatches : public ::testing::TestWithParam<PreparedCase> {};
+
+TEST_P(PreparedGeneratorMatches, FailsAndDrawsExactlyAsGeneratePassword) {
+  const GeneratorSettings& settings = GetParam().settings;
+  auto prepared = PreparedGenerator::prepare(settings);
+  auto one = testing::keyed_random(5);
+  auto many = testing::keyed_random(5);
+  for (int i = 0; i < 3; ++i) {
+    const auto expected = generate_password(settings, one);
+    if (auto* error = std::get_if<GenerateError>(&expected)) {
+      ASSERT_TRUE(std::holds_alternative<GenerateError>(prepared));
+      EXPECT_EQ(std::get<GenerateError>(prepared), *error);
+      return;
     }
+    ASSERT_TRUE(std::holds_alternative<PreparedGenerator>(prepared));
+    const auto password = std::get<PreparedGenerator>(prepared).generate(many);
+    ASSERT_TRUE(std::holds_alternative<text::SecretString>(password));
+    EXPECT_EQ(std::get<text::SecretString>(password).view(),
+              std::get<text::SecretString>(expected).view());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PreparedGenerator, PreparedGeneratorMatches,
+    ::testing::Values(
+        PreparedCase{"Defaults", basic(16)}, PreparedCase{"TooShort", basic(3)},
+        PreparedCase{"EmptyPool", {.length = 16}},
+        PreparedCase{"EverySourceLong",
+                     {.length = 200, .use_latin1 = true, .use_emoji = true, .custom_chars = "xyz"}},
+        PreparedCase{"TwoSets", {.length = 70, .use_digits = true, .use_symbols = true}}),
+    velmora::testing::RowName());
 
 TEST(GeneratePassword, StatusTexts) {
   EXPECT_EQ(status_text({GenerateError::PoolEmpty}),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "row_name.hpp"
 #include "webui/hash_source.hpp"
 #include "webui/start_document.hpp"
 
@@ -21,14 +22,30 @@ TEST(AppScheme, ServesTheStartDocumentAsUtf8Html) {
   EXPECT_EQ(reply.body.size(), DOCUMENT.size());
 }
 
-TEST(AppScheme, AnswersEverythingElseWithNotFound) {
-  for (const char* url : {"velmora://app/index.html", "velmora://app/favicon.ico",
-                          "velmora://other/", "velmora://app/?x=1", "velmora://app"}) {
-    const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);
-    EXPECT_EQ(reply.status, 404) << url;
-    EXPECT_EQ(reply.body.find("<"), std::string_view::npos) << url;
-  }
+struct OtherUrl {
+  const char* name;
+  const char* url;
+};
+
+void PrintTo(const OtherUrl& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class AnythingElse : public ::testing::TestWithParam<OtherUrl> {};
+
+TEST_P(AnythingElse, IsAnsweredWithNotFound) {
+  const SchemeResponse reply = respond_to_scheme_request(GetParam().url, DOCUMENT);
+  EXPECT_EQ(reply.status, 404);
+  EXPECT_EQ(reply.body.find("<"), std::string_view::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppScheme, AnythingElse,
+                         ::testing::Values(OtherUrl{"named page", "velmora://app/index.html"},
+                                           OtherUrl{"icon", "velmora://app/favicon.ico"},
+                                           OtherUrl{"other host", "velmora://other/"},
+                                           OtherUrl{"query", "velmora://app/?x=1"},
+                                           OtherUrl{"no path", "velmora://app"}),
+                         velmora::testing::RowName());
 
 // Found or not, every answer names its type and carries the policy.
 TEST(AppScheme, EveryAnswerCarriesItsTypeAndThePolicy) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "row_name.hpp"
+
 namespace velmora::host {
 namespace {
 
@@ -329,26 +331,41 @@ INSTANTIATE_TEST_SUITE_P(EachStateMeetsEachEvent, HostCoreStep, ::testing::Value
 
 // The announcement follows the patch, so that what is spoken is on screen; an action that
 // changed nothing on screen is spoken too, and nothing once the host has ended.
-TEST(HostCore, AnActionsAnnouncementIsSpokenAfterItsPatch) {
-  const struct {
-    Stand stand;
-    const char* message;
-    std::vector<std::string> calls;
-  } cases[] = {
-      {Stand::Shown, "action", {"patch P", "announce Done"}},
-      {Stand::Shown, "unchanged-action", {"announce Done"}},
-      {Stand::Shown, "event", {"patch P"}},
-      {Stand::Covered, "action", {"patch P", "announce Done"}},
-      {Stand::Closed, "action", {}},
-      {Stand::Failed, "unchanged-action", {}},
-  };
-  for (const auto& c : cases) {
-    Fixture f(/*picture=*/true);
-    reach(f, c.stand);
-    f.core.on_page_message(c.message);
-    EXPECT_EQ(f.steps.take(), c.calls) << stand_name(c.stand) << " " << c.message;
-  }
+struct AnnouncementCase {
+  Stand stand;
+  const char* message;
+  std::vector<std::string> calls;
+};
+
+std::string announcement_case_name(const AnnouncementCase& c) {
+  return velmora::testing::test_name_of(std::string(stand_name(c.stand)) + " " + c.message);
 }
+
+void PrintTo(const AnnouncementCase& c, std::ostream* out) {
+  *out << announcement_case_name(c);
+}
+
+class AnActionsAnnouncement : public ::testing::TestWithParam<AnnouncementCase> {};
+
+TEST_P(AnActionsAnnouncement, IsSpokenAfterItsPatch) {
+  const AnnouncementCase& c = GetParam();
+  Fixture f(/*picture=*/true);
+  reach(f, c.stand);
+  f.core.on_page_message(c.message);
+  EXPECT_EQ(f.steps.take(), c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostCore, AnActionsAnnouncement,
+    ::testing::Values(AnnouncementCase{Stand::Shown, "action", {"patch P", "announce Done"}},
+                      AnnouncementCase{Stand::Shown, "unchanged-action", {"announce Done"}},
+                      AnnouncementCase{Stand::Shown, "event", {"patch P"}},
+                      AnnouncementCase{Stand::Covered, "action", {"patch P", "announce Done"}},
+                      AnnouncementCase{Stand::Closed, "action", {}},
+                      AnnouncementCase{Stand::Failed, "unchanged-action", {}}),
+    [](const ::testing::TestParamInfo<AnnouncementCase>& row) {
+      return announcement_case_name(row.param);
+    });
 
 // The web view's creation and the page each have a bound of their own: a first start that
 // creates the profile may take longer than the page is allowed.
@@ -557,30 +574,43 @@ TEST(HostCore, AWebProcessLostOnceShownIsBroughtBackOnceAMinute) {
 
 // A page that does not come back in time, or whose web process goes again on the way, ends the
 // program with the reason.
-TEST(HostCore, ARecoveryThatFailsIsTold) {
-  const struct {
-    Recovery recovery;
-    Event event;
-    const char* told;
-  } cases[] = {
-      {Recovery::Reload, Event::ReadyBound,
-       "the main view could not be loaded: no ready message in 5 s"},
-      {Recovery::NewWebView, Event::CreationBound,
-       "the web view could not start: the web view was not created again in 9 s"},
-      {Recovery::Reload, Event::LoadFailed, "the main view could not be loaded: refused"},
-      {Recovery::Reload, Event::ProcessGone, "the web view's process stopped"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.told);
-    Fixture f(true);
-    reach(f, Stand::Shown);
-    f.core.on_web_process_gone({}, c.recovery);
-    f.now += 120s;
-    apply(f.core, c.event);
-    EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
-    EXPECT_EQ(f.core.exit_status(), 1);
-  }
+struct FailedRecoveryCase {
+  const char* name;
+  Recovery recovery;
+  Event event;
+  const char* told;
+};
+
+void PrintTo(const FailedRecoveryCase& c, std::ostream* out) {
+  *out << velmora::testing::test_name_of(c.name);
 }
+
+class ARecoveryThatFails : public ::testing::TestWithParam<FailedRecoveryCase> {};
+
+TEST_P(ARecoveryThatFails, IsTold) {
+  const FailedRecoveryCase& c = GetParam();
+  Fixture f(true);
+  reach(f, Stand::Shown);
+  f.core.on_web_process_gone({}, c.recovery);
+  f.now += 120s;
+  apply(f.core, c.event);
+  EXPECT_EQ(f.steps.told, std::vector<std::string>{c.told});
+  EXPECT_EQ(f.core.exit_status(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostCore, ARecoveryThatFails,
+    ::testing::Values(
+        FailedRecoveryCase{"reload never ready", Recovery::Reload, Event::ReadyBound,
+                           "the main view could not be loaded: no ready message in 5 s"},
+        FailedRecoveryCase{
+            "new web view never created", Recovery::NewWebView, Event::CreationBound,
+            "the web view could not start: the web view was not created again in 9 s"},
+        FailedRecoveryCase{"reload refused", Recovery::Reload, Event::LoadFailed,
+                           "the main view could not be loaded: refused"},
+        FailedRecoveryCase{"reload loses its process", Recovery::Reload, Event::ProcessGone,
+                           "the web view's process stopped"}),
+    velmora::testing::RowName());
 
 // A shown page whose web process stops answering is given the bound, then ended; one that
 // answers again in time is left alone. Before the window is shown the start's bounds decide.

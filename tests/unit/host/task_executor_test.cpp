@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -34,27 +35,33 @@ TEST(TaskExecutor, RunsPostedTasksOnItsWorkersAndDrainsThemWhenStopped) {
 
 // A process limit or a container may refuse threads part of the way: the executor keeps what it
 // got and still runs what is posted; with none, it is stopped all the same.
-TEST(TaskExecutor, ThreadsTheSystemRefusesAreDoneWithout) {
-  for (const std::size_t granted : {1u, 0u}) {
-    SCOPED_TRACE(granted);
-    std::size_t started = 0;
-    const auto refusing = [&](std::function<void()> run) {
-      if (started == granted) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      }
-      ++started;
-      return std::thread(std::move(run));
-    };
-    std::atomic<int> ran = 0;
-    {
-      TaskExecutor executor(4, refusing);
-      EXPECT_EQ(executor.workers(), granted);
-      EXPECT_EQ(executor.wanted(), 4u);
-      for (int i = 0; i < 10; ++i) executor.post([&] { ++ran; });
+class ThreadsTheSystemRefuses : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ThreadsTheSystemRefuses, AreDoneWithout) {
+  const std::size_t granted = GetParam();
+  std::size_t started = 0;
+  const auto refusing = [&](std::function<void()> run) {
+    if (started == granted) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
-    EXPECT_EQ(ran, granted > 0 ? 10 : 0);
+    ++started;
+    return std::thread(std::move(run));
+  };
+  std::atomic<int> ran = 0;
+  {
+    TaskExecutor executor(4, refusing);
+    EXPECT_EQ(executor.workers(), granted);
+    EXPECT_EQ(executor.wanted(), 4u);
+    for (int i = 0; i < 10; ++i) executor.post([&] { ++ran; });
   }
+  EXPECT_EQ(ran, granted > 0 ? 10 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TaskExecutor, ThreadsTheSystemRefuses, ::testing::Values(1u, 0u),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                           return row.param == 0 ? std::string("AllOfThem")
+                                                 : "AllBut" + std::to_string(row.param);
+                         });
 
 }  // namespace
 }  // namespace velmora::host

@@ -4,48 +4,58 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "row_name.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::ui {
 namespace {
 
-TEST(ParseLength, Table) {
-  const struct {
-    const char* text;
-    std::optional<std::uint64_t> length;
-  } cases[] = {
-      {"7", 7},
-      {"+7", 7},
-      {"007", 7},
-      {"0", 1},
-      {"+0", 1},
-      {"1", 1},
-      {"512", 512},
-      {"513", 512},
-      {"600", 512},
-      {"18446744073709551615", 512},  // the largest 64-bit number is still clamped
-      {"", std::nullopt},
-      {"+", std::nullopt},
-      {"-", std::nullopt},
-      {"-5", std::nullopt},
-      {"-0", std::nullopt},
-      {" 7", std::nullopt},
-      {"7 ", std::nullopt},
-      {"++7", std::nullopt},
-      {"+-7", std::nullopt},
-      {"7.5", std::nullopt},
-      {"12.5", std::nullopt},
-      {"1e3", std::nullopt},
-      {"0x10", std::nullopt},
-      {"\xD9\xA7", std::nullopt},              // ARABIC-INDIC DIGIT SEVEN
-      {"18446744073709551616", std::nullopt},  // beyond 64 bits: no value, not clamped
-      {"99999999999999999999", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_length(c.text), c.length) << '"' << c.text << '"';
+struct LengthCase {
+  const char* name;
+  const char* text;
+  std::optional<std::uint64_t> length;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class ParseLengthOf : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(ParseLengthOf, TheFieldsText) {
+  EXPECT_EQ(parse_length(GetParam().text), GetParam().length) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseLength, ParseLengthOf,
+    ::testing::Values(
+        LengthCase{"digits", "7", 7}, LengthCase{"plus sign", "+7", 7},
+        LengthCase{"leading zeros", "007", 7}, LengthCase{"zero is raised", "0", 1},
+        LengthCase{"plus zero is raised", "+0", 1}, LengthCase{"shortest", "1", 1},
+        LengthCase{"longest", "512", 512}, LengthCase{"one past the longest", "513", 512},
+        LengthCase{"above the longest", "600", 512},
+        // the largest 64-bit number is still clamped
+        LengthCase{"largest 64 bit number", "18446744073709551615", 512},
+        LengthCase{"empty", "", std::nullopt}, LengthCase{"plus alone", "+", std::nullopt},
+        LengthCase{"minus alone", "-", std::nullopt}, LengthCase{"negative", "-5", std::nullopt},
+        LengthCase{"minus zero", "-0", std::nullopt},
+        LengthCase{"leading space", " 7", std::nullopt},
+        LengthCase{"trailing space", "7 ", std::nullopt},
+        LengthCase{"two plus signs", "++7", std::nullopt},
+        LengthCase{"plus then minus", "+-7", std::nullopt},
+        LengthCase{"fraction", "7.5", std::nullopt},
+        LengthCase{"longer fraction", "12.5", std::nullopt},
+        LengthCase{"exponent", "1e3", std::nullopt}, LengthCase{"hex", "0x10", std::nullopt},
+        // ARABIC-INDIC DIGIT SEVEN
+        LengthCase{"arabic indic digit", "\xD9\xA7", std::nullopt},
+        // beyond 64 bits: no value, not clamped
+        LengthCase{"beyond 64 bits", "18446744073709551616", std::nullopt},
+        LengthCase{"far beyond 64 bits", "99999999999999999999", std::nullopt}),
+    velmora::testing::RowName());
 
 struct Actions : ::testing::Test {
   Actions() : state(AppState::create(store)) {

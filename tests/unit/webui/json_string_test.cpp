@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
+
+#include "row_name.hpp"
 
 namespace velmora::webui {
 namespace {
@@ -18,23 +21,35 @@ std::string literal(std::string_view text, Secret secret = Secret::No) {
 
 // The texts a page may send back and a view may show: the JSON library's own output with
 // ensure_ascii is the reference, byte for byte.
-TEST(JsonString, WritesWhatTheJsonLibraryWrites) {
-  const std::string cases[] = {
-      "",
-      "plain",
-      "quote \" backslash \\ slash /",
-      std::string("controls \b\f\n\r\t \x01 \x1f \x7f and nul ") + '\0',
-      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split to end the escape before "1"
-      "Latin\xE2\x80\x91"
-      "1 \xC3\xA9 \xE2\x9C\x94 \xE2\x80\xA8",
-      "emoji \xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF",
-      "</script><!--",
-  };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(literal(text), json(text).dump(-1, ' ', true));
-  }
+struct TextCase {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class JsonStringOf : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(JsonStringOf, WritesWhatTheJsonLibraryWrites) {
+  EXPECT_EQ(literal(GetParam().text), json(GetParam().text).dump(-1, ' ', true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonString, JsonStringOf,
+    ::testing::ValuesIn(std::vector<TextCase>{
+        {"empty", ""},
+        {"plain", "plain"},
+        {"quote backslash slash", "quote \" backslash \\ slash /"},
+        {"controls and nul", std::string("controls \b\f\n\r\t \x01 \x1f \x7f and nul ") + '\0'},
+        // split to end the escape before "1"
+        {"non ascii",
+         "Latin\xE2\x80\x91"
+         "1 \xC3\xA9 \xE2\x9C\x94 \xE2\x80\xA8"},
+        {"beyond the first plane", "emoji \xF0\x9F\x98\x80 and U+10FFFF \xF4\x8F\xBF\xBF"},
+        {"script end and comment", "</script><!--"}}),
+    velmora::testing::RowName());
 
 TEST(JsonString, ReplacesEachIllFormedSubpart) {
   EXPECT_EQ(json::parse(literal("a\xC0\xAF"

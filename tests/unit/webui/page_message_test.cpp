@@ -2,29 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
+
+#include "row_name.hpp"
 
 namespace velmora::webui {
 namespace {
 
-TEST(PageMessage, ParsesEachKind) {
-  const struct {
-    const char* text;
-    PageMessage message;
-  } cases[] = {
-      {R"({"kind":"ready"})", ReadyMessage{}},
-      {R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )", InputMessage{1, "1\xC3\xA9\n"}},
-      {R"({"kind":"click","slot":20})", ClickMessage{20}},
-      {R"({"kind":"copy","slot":20,"seq":3})", CopyMessage{20, 3}},
-      {R"({"kind":"painted"})", PaintedMessage{}},
-      {R"({"slot":3,"kind":"mount-failed"})", MountFailedMessage{}},
-  };
+struct KindCase {
+  const char* name;
+  const char* text;
+  PageMessage message;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+const KindCase KINDS[] = {
+    {"ready", R"({"kind":"ready"})", ReadyMessage{}},
+    {"input", R"( {"value":"1\u00e9\n","slot":1,"kind":"input","x":[]} )",
+     InputMessage{1, "1\xC3\xA9\n"}},
+    {"click", R"({"kind":"click","slot":20})", ClickMessage{20}},
+    {"copy", R"({"kind":"copy","slot":20,"seq":3})", CopyMessage{20, 3}},
+    {"painted", R"({"kind":"painted"})", PaintedMessage{}},
+    {"mount failed", R"({"slot":3,"kind":"mount-failed"})", MountFailedMessage{}},
+};
+
+class PageMessageParses : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(PageMessageParses, EachKind) {
+  EXPECT_EQ(parse_page_message(GetParam().text), GetParam().message) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageMessage, PageMessageParses, ::testing::ValuesIn(KINDS),
+                         velmora::testing::RowName());
+
+TEST(PageMessage, EveryKindHasARowToParse) {
   std::set<std::size_t> kinds;
-  for (const auto& c : cases) {
-    EXPECT_EQ(parse_page_message(c.text), c.message) << c.text;
-    kinds.insert(c.message.index());
-  }
+  for (const KindCase& c : KINDS) kinds.insert(c.message.index());
   EXPECT_EQ(kinds.size(), std::variant_size_v<PageMessage>) << "a kind without a case";
 }
 
@@ -43,35 +61,46 @@ TEST(PageMessage, ReplacesInvalidUtf8InsteadOfFailing) {
   EXPECT_EQ(std::get<InputMessage>(*m).value, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
-TEST(PageMessage, IgnoresAnythingElse) {
-  const char* const cases[] = {
-      "",
-      "ready",
-      "null",
-      "[]",
-      R"(["kind","ready"])",
-      R"({"kind":"Ready"})",
-      R"({"kind":1})",
-      R"({"kind":"hover","slot":1})",
-      R"({"kind":"click"})",
-      R"({"kind":"click","slot":-1})",
-      R"({"kind":"click","slot":1.5})",
-      R"({"kind":"click","slot":"1"})",
-      R"({"kind":"click","slot":1e2})",
-      R"({"kind":"click","slot":18446744073709551616})",
-      R"({"kind":"input","slot":1})",
-      R"({"kind":"input","slot":1,"value":7})",
-      R"({"kind":"input","slot":1,"value":null})",
-      R"({"kind":"ready"} trailing)",
-      R"({"kind":"input","slot":1,"value":"\ud800"})",  // a lone surrogate escape
-      R"({"kind":"ready")",
-      R"({"kind":"click","slot":1,"seq":0})",
-      R"({"kind":"click","slot":1,"seq":-3})",
-      R"({"kind":"click","slot":1,"seq":2.5})",
-      R"({"kind":"input","slot":1,"value":"a","seq":"4"})",
-  };
-  for (const char* text : cases) EXPECT_FALSE(parse_page_message(text).has_value()) << text;
+struct IgnoredCase {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const IgnoredCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class PageMessageIgnores : public ::testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(PageMessageIgnores, AnythingElse) {
+  EXPECT_FALSE(parse_page_message(GetParam().text).has_value()) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageMessage, PageMessageIgnores,
+    ::testing::Values(
+        IgnoredCase{"empty", ""}, IgnoredCase{"bare word", "ready"}, IgnoredCase{"null", "null"},
+        IgnoredCase{"empty array", "[]"}, IgnoredCase{"array", R"(["kind","ready"])"},
+        IgnoredCase{"kind in capitals", R"({"kind":"Ready"})"},
+        IgnoredCase{"kind a number", R"({"kind":1})"},
+        IgnoredCase{"unknown kind", R"({"kind":"hover","slot":1})"},
+        IgnoredCase{"click without slot", R"({"kind":"click"})"},
+        IgnoredCase{"negative slot", R"({"kind":"click","slot":-1})"},
+        IgnoredCase{"fractional slot", R"({"kind":"click","slot":1.5})"},
+        IgnoredCase{"slot a string", R"({"kind":"click","slot":"1"})"},
+        IgnoredCase{"slot with exponent", R"({"kind":"click","slot":1e2})"},
+        IgnoredCase{"slot beyond 64 bits", R"({"kind":"click","slot":18446744073709551616})"},
+        IgnoredCase{"input without value", R"({"kind":"input","slot":1})"},
+        IgnoredCase{"value a number", R"({"kind":"input","slot":1,"value":7})"},
+        IgnoredCase{"value null", R"({"kind":"input","slot":1,"value":null})"},
+        IgnoredCase{"trailing text", R"({"kind":"ready"} trailing)"},
+        IgnoredCase{"lone surrogate escape", R"({"kind":"input","slot":1,"value":"\ud800"})"},
+        IgnoredCase{"unclosed object", R"({"kind":"ready")"},
+        IgnoredCase{"seq zero", R"({"kind":"click","slot":1,"seq":0})"},
+        IgnoredCase{"negative seq", R"({"kind":"click","slot":1,"seq":-3})"},
+        IgnoredCase{"fractional seq", R"({"kind":"click","slot":1,"seq":2.5})"},
+        IgnoredCase{"seq a string", R"({"kind":"input","slot":1,"value":"a","seq":"4"})"}),
+    velmora::testing::RowName());
 
 }  // namespace
 }  // namespace velmora::webui

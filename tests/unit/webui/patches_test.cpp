@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "row_name.hpp"
 
 namespace velmora::webui {
 namespace {
@@ -59,44 +62,59 @@ TEST(Diff, SlotsAreWrittenWhenTheyDifferFromWhatThePageHolds) {
 
 // Whether the reporting field (slot 0, its input on slot 1) is sent "16" after the page was
 // sent "15", and then told what the page did.
-TEST(Diff, AFieldIsSentUnlessThePageHoldsItsValue) {
-  const struct {
-    const char* note;
-    void (*page_did)(HeldValues&);
-    bool sent;
-  } cases[] = {
-      {"holds the frame sent", [](HeldValues&) {}, true},
-      {"typed the value", [](HeldValues& h) { h.reported(1, "16"); }, false},
-      {"typed something else", [](HeldValues& h) { h.reported(1, "160"); }, true},
-      {"typed and then sent the old frame",
-       [](HeldValues& h) {
-         h.reported(1, "16");
-         h.sent();
-       },
-       true},
-      {"a text that may be a repair", [](HeldValues& h) { h.reported(1, "16\xEF\xBF\xBD"); }, true},
-      {"an input on no field's element", [](HeldValues& h) { h.reported(3, "16"); }, true},
-      {"an input beyond the slots", [](HeldValues& h) { h.reported(99, "16"); }, true},
-      {"lost track",
-       [](HeldValues& h) {
-         h.reported(1, "16");
-         h.forget();
-       },
-       true},
-  };
+struct HeldCase {
+  const char* name;
+  void (*page_did)(HeldValues&);
+  bool sent;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+class DiffSendsAField : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(DiffSendsAField, UnlessThePageHoldsItsValue) {
+  const HeldCase& c = GetParam();
   const Frame before = frame("15", true, "", "");
   const Frame after = frame("16", true, "", "");
-  for (const auto& c : cases) {
-    HeldValues page(form());
-    page.sent();
-    c.page_did(page);
-    const std::vector<std::size_t> slots = attr_slots(diff(form(), before, after, page));
-    const std::vector<std::size_t> expected =
-        c.sent ? std::vector<std::size_t>{0, 5} : std::vector<std::size_t>{5};
-    EXPECT_EQ(slots, expected) << c.note;
-  }
+  HeldValues page(form());
+  page.sent();
+  c.page_did(page);
+  const std::vector<std::size_t> slots = attr_slots(diff(form(), before, after, page));
+  const std::vector<std::size_t> expected =
+      c.sent ? std::vector<std::size_t>{0, 5} : std::vector<std::size_t>{5};
+  EXPECT_EQ(slots, expected);
+}
 
-  // Before anything was sent the page may hold anything, even what both frames say.
+INSTANTIATE_TEST_SUITE_P(
+    Diff, DiffSendsAField,
+    ::testing::Values(
+        HeldCase{"holds the frame sent", [](HeldValues&) {}, true},
+        HeldCase{"typed the value", [](HeldValues& h) { h.reported(1, "16"); }, false},
+        HeldCase{"typed something else", [](HeldValues& h) { h.reported(1, "160"); }, true},
+        HeldCase{"typed and then sent the old frame",
+                 [](HeldValues& h) {
+                   h.reported(1, "16");
+                   h.sent();
+                 },
+                 true},
+        HeldCase{"a text that may be a repair",
+                 [](HeldValues& h) { h.reported(1, "16\xEF\xBF\xBD"); }, true},
+        HeldCase{"an input on no field's element", [](HeldValues& h) { h.reported(3, "16"); },
+                 true},
+        HeldCase{"an input beyond the slots", [](HeldValues& h) { h.reported(99, "16"); }, true},
+        HeldCase{"lost track",
+                 [](HeldValues& h) {
+                   h.reported(1, "16");
+                   h.forget();
+                 },
+                 true}),
+    velmora::testing::RowName());
+
+// Before anything was sent the page may hold anything, even what both frames say.
+TEST(Diff, AFieldIsSentBeforeAnythingWasSent) {
+  const Frame after = frame("16", true, "", "");
   EXPECT_EQ(attr_slots(diff(form(), after, after, HeldValues(form()))),
             (std::vector<std::size_t>{0, 5}));
 }

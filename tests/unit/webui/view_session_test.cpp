@@ -205,28 +205,41 @@ TEST_F(ViewSessionTest, AMessageArrivingWhileAHandlerRunsIsDropped) {
             json::parse(R"([[0,"1"]])"));
 }
 
-TEST_F(ViewSessionTest, MessagesForNoMatchingHandlerChangeNothing) {
+struct IgnoredMessage {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const IgnoredMessage& c, std::ostream* os) {
+  *os << c.name;
+}
+
+struct MessagesForNoMatchingHandler : ViewSessionTest,
+                                      ::testing::WithParamInterface<IgnoredMessage> {};
+
+TEST_P(MessagesForNoMatchingHandler, ChangeNothing) {
   session->on_message(R"({"kind":"ready"})");
-  const char* const ignored[] = {
-      R"({"kind":"click","slot":0})",              // a value slot, not an event
-      R"({"kind":"click","slot":1})",              // an input slot clicked
-      R"({"kind":"input","slot":2,"value":"x"})",  // a click slot typed into
-      R"({"kind":"click","slot":4})",              // beyond the slots
-      R"({"kind":"click","slot":99999999999999})",
-      R"({"kind":"input","slot":1})",
-      "{\"kind\":\"click\",\"slot\":2",
-      "\xFF",
-  };
-  for (const char* m : ignored) {
-    const Reply reply = session->on_message(m);
-    EXPECT_EQ(reply.kind, Kind::None) << m;
-    EXPECT_EQ(reply.script.view(), "") << m;
-  }
+  const Reply reply = session->on_message(GetParam().text);
+  EXPECT_EQ(reply.kind, Kind::None);
+  EXPECT_EQ(reply.script.view(), "");
   EXPECT_EQ(view->renders, 1);
   // The state is untouched: the next count is 1.
   EXPECT_EQ(payload(session->on_message(R"({"kind":"click","slot":2})"), "patch")["texts"],
             json::parse(R"([[0,"1"]])"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewSessionTest, MessagesForNoMatchingHandler,
+    ::testing::Values(
+        IgnoredMessage{"ValueSlotClicked", R"({"kind":"click","slot":0})"},
+        IgnoredMessage{"InputSlotClicked", R"({"kind":"click","slot":1})"},
+        IgnoredMessage{"ClickSlotTypedInto", R"({"kind":"input","slot":2,"value":"x"})"},
+        IgnoredMessage{"BeyondTheSlots", R"({"kind":"click","slot":4})"},
+        IgnoredMessage{"FarBeyondTheSlots", R"({"kind":"click","slot":99999999999999})"},
+        IgnoredMessage{"InputWithoutValue", R"({"kind":"input","slot":1})"},
+        IgnoredMessage{"UnclosedObject", "{\"kind\":\"click\",\"slot\":2"},
+        IgnoredMessage{"NotUtf8", "\xFF"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ViewSessionTest, ASecondReadyMountsTheCurrentStateWithTheSameCells) {
   session->on_message(R"({"kind":"ready"})");

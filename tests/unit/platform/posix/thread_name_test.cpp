@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/task_executor.hpp"
+#include "host/thread_namer.hpp"
 
 namespace velmora::platform {
 namespace {
@@ -34,6 +35,7 @@ TEST(ThreadName, TheMainThreadNamesTheProcessAsTheProgram) {
 
 TEST(ThreadName, WorkersAreNamedForTheirJobAndLongNamesAreCut) {
   std::string worker;
+  host::set_thread_namer(name_this_thread);
   {
     host::TaskExecutor executor(1);
     executor.post([&] { worker = this_thread_name(); });

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace velmora::platform::win32 {
@@ -20,27 +20,36 @@ UINT WINAPI drive_type(LPCWSTR root) {
   return drive == L"C:\\" || drive == L"c:\\" ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
 }
 
-TEST(ProfileFolder, ANetworkShareIsAUncPathOrAMappedDrive) {
-  const struct {
-    const wchar_t* path;
-    bool share;
-  } cases[] = {
-      {L"\\\\server\\share\\Velmora\\velmora.exe", true},
-      {L"//server/share/velmora.exe", true},
-      {L"\\\\?\\UNC\\server\\share\\velmora.exe", true},
-      {L"N:\\Tools\\velmora.exe", true},
-      {L"n:\\Tools\\velmora.exe", true},
-      {L"\\\\?\\N:\\Tools\\velmora.exe", true},
-      {L"C:\\Users\\a\\AppData\\Local\\Velmora", false},
-      {L"\\\\?\\C:\\Program Files\\Velmora\\velmora.exe", false},
-      {L"relative\\velmora.exe", false},
-      {L"", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(on_network_share(c.path, &drive_type), c.share)
-        << std::string(c.path, c.path + std::wcslen(c.path));
-  }
+struct PathCase {
+  const char* name;
+  const wchar_t* path;
+  bool share;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class ANetworkShare : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ANetworkShare, IsAUncPathOrAMappedDrive) {
+  EXPECT_EQ(on_network_share(GetParam().path, &drive_type), GetParam().share);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileFolder, ANetworkShare,
+    ::testing::Values(PathCase{"Unc", L"\\\\server\\share\\Velmora\\velmora.exe", true},
+                      PathCase{"ForwardSlashes", L"//server/share/velmora.exe", true},
+                      PathCase{"LongUnc", L"\\\\?\\UNC\\server\\share\\velmora.exe", true},
+                      PathCase{"MappedDrive", L"N:\\Tools\\velmora.exe", true},
+                      PathCase{"MappedDriveLowerCase", L"n:\\Tools\\velmora.exe", true},
+                      PathCase{"LongMappedDrive", L"\\\\?\\N:\\Tools\\velmora.exe", true},
+                      PathCase{"FixedDisk", L"C:\\Users\\a\\AppData\\Local\\Velmora", false},
+                      PathCase{"LongFixedDisk", L"\\\\?\\C:\\Program Files\\Velmora\\velmora.exe",
+                               false},
+                      PathCase{"Relative", L"relative\\velmora.exe", false},
+                      PathCase{"Empty", L"", false}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProfileFolder, AFolderIsWritableWhenAFileCanBeMadeInIt) {
   const fs::path scratch =
