@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/character_sets.hpp"
 #include "row_name.hpp"
 #include "text/utf8.hpp"
 
@@ -222,7 +223,8 @@ TEST_F(Actions, ClearEmptiesThePasswordButNotTheClipboard) {
 TEST(AppState, StartValuesAndSettingsSnapshot) {
   webui::CellStore store;
   const AppState state = AppState::create(store);
-  EXPECT_EQ(store.size(), 11u);
+  // Length, one switch a character set, exclude-ambiguous, custom, password and status.
+  EXPECT_EQ(store.size(), 5 + engine::CHARACTER_SETS.size());
   engine::GeneratorSettings expected;
   expected.length = 16;
   expected.use_digits = expected.use_lowercase = expected.use_uppercase = expected.use_symbols =

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/character_sets.hpp"
+
 namespace velmora::ui {
 namespace {
 
@@ -52,25 +54,20 @@ TEST(MainView, EachNamedControlIsOneElementWithWhatItShowsAndTheEventItSends) {
   const webui::ViewTemplate& shape = MainView::shape();
   ASSERT_TRUE(shape.valid());
   const MainSlots& n = MainView::slots();
-  using Set = engine::CharacterSet;
-  const auto set = [&](Set which) { return n.sets[static_cast<std::size_t>(which)]; };
-  const struct {
-    const char* what;
+  struct Control {
+    std::string what;
     ControlSlots control;
     const char* shown;
     const char* event;
-  } controls[] = {
-      {"length", n.length, "value", "oninput"},
-      {"digits", set(Set::Digits), "checked", "onclick"},
-      {"lowercase", set(Set::Lowercase), "checked", "onclick"},
-      {"uppercase", set(Set::Uppercase), "checked", "onclick"},
-      {"symbols", set(Set::Symbols), "checked", "onclick"},
-      {"latin1", set(Set::Latin1Supplement), "checked", "onclick"},
-      {"emoji", set(Set::EmojiPack), "checked", "onclick"},
-      {"exclude", n.exclude_ambiguous, "checked", "onclick"},
-      {"custom", n.custom, "value", "oninput"},
-      {"password", {n.password, n.password_readonly}, "value", "readonly"},
   };
+  std::vector<Control> controls = {{"length", n.length, "value", "oninput"}};
+  for (const engine::BuiltInSet& set : engine::CHARACTER_SETS) {
+    controls.push_back({"set " + std::to_string(static_cast<int>(set.set)),
+                        n.sets[static_cast<std::size_t>(set.set)], "checked", "onclick"});
+  }
+  controls.push_back({"exclude", n.exclude_ambiguous, "checked", "onclick"});
+  controls.push_back({"custom", n.custom, "value", "oninput"});
+  controls.push_back({"password", {n.password, n.password_readonly}, "value", "readonly"});
   std::set<std::size_t> named;
   std::set<std::vector<std::size_t>> elements;
   for (const auto& c : controls) {
