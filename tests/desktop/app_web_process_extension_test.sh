@@ -9,6 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 EXTENSION=${EXTENSION:?EXTENSION names the built extension}
 FOREIGN_BUNDLE=${FOREIGN_BUNDLE:?FOREIGN_BUNDLE names the stand-in injected bundle}
+SILENT_EXTENSION=${SILENT_EXTENSION:?SILENT_EXTENSION names the extension that never answers}
 
 AS_USER=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -87,14 +88,17 @@ stop() {
   wait "${!pid_var}" 2>/dev/null || true
 }
 
-# A broken extension file, whatever it is, is a failed start.
+# A broken extension file, whatever it is, is a failed start, and so is one that never answers
+# (once the bound has passed).
 layout missing >/dev/null
 rm "$(extension_of missing)"
 layout text >/dev/null
 echo 'not a library' >"$(extension_of text)"
 layout other >/dev/null
 cp "$FOREIGN_BUNDLE" "$(extension_of other)"  # a library, without the extension's entry point
-for name in missing text other; do
+layout silent >/dev/null
+cp "$SILENT_EXTENSION" "$(extension_of silent)"
+for name in missing text other silent; do
   refused "$name" "${AS_USER[@]}" "$SCRATCH/$name/bin/velmora"
   echo "$name: $(grep -F velmora: "$SCRATCH/$name.err" | head -1)"
 done
@@ -119,11 +123,11 @@ web=$(web_process "$sandbox_PID")
   fail "the web process is not in the sandbox"
 stop sandbox
 
-# The extension breaks while the program runs; its web process dies: the page brought back has
-# no protection, which is told, status 1.
+# The extension breaks while the program runs (it hangs: only the answer tells), its web
+# process dies: the page brought back has no protection, which is told, status 1.
 shown_protected recovered "$(layout recovered)"
 # Replaced, as an update would, not written over: the running web process has it mapped.
-echo 'not a library' >"$SCRATCH/broken"
+cp "$SILENT_EXTENSION" "$SCRATCH/broken"
 chmod a+r "$SCRATCH/broken"
 mv "$SCRATCH/broken" "$(extension_of recovered)"
 # shellcheck disable=SC2154  # NAME_PID is set by start_app
