@@ -115,13 +115,18 @@ VELMORA_TEST_MARKER="$SCRATCH/markers/probe" python3 -c \
   'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$FOREIGN_BUNDLE"
 [ -e "$SCRATCH/markers/probe" ] || fail "the stand-in bundle leaves no marker"
 
-# WebKit's sandbox, the program's folder outside /usr.
-shown_protected sandbox "$(layout sandbox)" WEBKIT_FORCE_SANDBOX=1
-# shellcheck disable=SC2154  # NAME_PID is set by start_app
-web=$(web_process "$sandbox_PID")
-[ "$(ps -o comm= -p "$(ps -o ppid= -p "$web")")" = bwrap ] ||
-  fail "the web process is not in the sandbox"
-stop sandbox
+# WebKit's sandbox, the program's folder outside /usr; where the system lets no user namespace
+# be made (a container's policy), there is no sandbox to test.
+if "${AS_USER[@]}" bwrap --ro-bind / / true 2>"$SCRATCH/bwrap.err"; then
+  shown_protected sandbox "$(layout sandbox)" WEBKIT_FORCE_SANDBOX=1
+  # shellcheck disable=SC2154  # NAME_PID is set by start_app
+  web=$(web_process "$sandbox_PID")
+  [ "$(cat "/proc/$(awk '/^PPid:/ {print $2}' "/proc/$web/status")/comm")" = bwrap ] ||
+    fail "the web process is not in the sandbox"
+  stop sandbox
+else
+  echo "sandbox: not tested, bubblewrap cannot run here: $(cat "$SCRATCH/bwrap.err")"
+fi
 
 # The extension breaks while the program runs (it hangs: only the answer tells), its web
 # process dies: the page brought back has no protection, which is told, status 1.
