@@ -36,7 +36,10 @@ chmod -R a+rX "$SCRATCH/prefix"
 
 # The reader and an ordinary process of the same user.
 start_app ordinary "${AS_USER[@]}" sleep 600
-# shellcheck disable=SC2016,SC2154  # $0 is expanded by the inner shell; NAME_PID by start_app
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
+wait_for 10 bash -c "[ \"\$(cat /proc/$ordinary_PID/comm)\" = sleep ]" ||
+  fail "the ordinary process did not start"
+# shellcheck disable=SC2016  # $0 is expanded by the inner shell
 as_user bash -c 'exec 3<"/proc/$0/mem"' "$ordinary_PID" 2>"$SCRATCH/ordinary.read" ||
   fail "the reader cannot open an ordinary process: $(cat "$SCRATCH/ordinary.read")"
 
