@@ -41,6 +41,7 @@ void HostCore::start() {
     return;
   }
   state_ = HostState::Loading;
+  expect_protection();
   // Armed before the web view starts: its creation may hang as well as the page.
   steps_.arm(Bound::Creation, bounds_.creation);
   steps_.load_start_document();
@@ -60,6 +61,16 @@ void HostCore::on_navigating() {
 
 void HostCore::on_page_message(std::string_view text) {
   if (ended() || state_ == HostState::Starting) return;
+  if (protection_pending_) {
+    // Nothing of a page goes to a web process that nobody vouched for; the message is
+    // answered once the host has, in the order it came.
+    held_messages_.emplace_back(text);
+    if (!protection_armed_) {
+      protection_armed_ = true;
+      steps_.arm(Bound::Protection, bounds_.protection);
+    }
+    return;
+  }
   webui::Reply reply = session_.on_message(text);
   switch (reply.kind) {
     case webui::Reply::Kind::None:
@@ -132,6 +143,9 @@ void HostCore::on_bound_passed(Bound bound) {
     steps_.log(LogLevel::Info, "the session did not end in " + seconds(bounds_.session_end) +
                                    " after the web view's process went; the window goes with it");
     end(HostState::Closed);
+  } else if (bound == Bound::Protection && protection_pending_ && protection_armed_) {
+    fail(HostFailure::ProtectionNotLoaded,
+         "its web process did not answer in " + seconds(bounds_.protection));
   } else if (bound == Bound::Painted && state_ == HostState::MountSent) {
     show_window("the page reported no painted frame in " + seconds(bounds_.painted), false);
   } else if (bound == Bound::Painted && state_ == HostState::Shown && covered_ && !painted_) {
@@ -144,6 +158,27 @@ void HostCore::on_load_failed(std::string_view detail) {
   if (state_ == HostState::Loading || recovering_) {
     fail(HostFailure::StartDocumentNotLoaded, detail);
   }
+}
+
+void HostCore::on_protection(bool loaded, std::string_view detail) {
+  if (ended()) return;
+  if (!loaded) {
+    fail(HostFailure::ProtectionNotLoaded, detail);
+    return;
+  }
+  if (!protection_pending_) return;
+  protection_pending_ = false;
+  if (std::exchange(protection_armed_, false)) steps_.disarm(Bound::Protection);
+  for (const std::string& text : std::exchange(held_messages_, {})) {
+    on_page_message(text);
+    if (ended()) break;
+  }
+}
+
+void HostCore::expect_protection() {
+  held_messages_.clear();
+  protection_pending_ = steps_.awaits_protection();
+  if (std::exchange(protection_armed_, false)) steps_.disarm(Bound::Protection);
 }
 
 void HostCore::on_web_process_gone(std::string_view detail, Recovery recovery) {
@@ -182,8 +217,10 @@ void HostCore::bring_back(std::string_view detail, Recovery recovery) {
   recovering_ = true;
   unresponsive_ = false;
   steps_.disarm(Bound::Unresponsive);
-  // Whatever the old page still sends is not trusted: the new one gets the whole state.
+  // Whatever the old page still sends is not trusted: the new one gets the whole state, once
+  // its own web process has been vouched for.
   session_.on_page_lost();
+  expect_protection();
   steps_.log(LogLevel::Warning, describe_failure(HostFailure::WebProcessStopped, detail).summary +
                                     "; the page is loaded again with the current state");
   if (recovery == Recovery::Reload) {
@@ -264,6 +301,7 @@ void HostCore::end(HostState final_state) {
   steps_.disarm(Bound::Painted);
   steps_.disarm(Bound::Unresponsive);
   if (lost_at_session_end_) steps_.disarm(Bound::SessionEnd);
+  if (std::exchange(protection_armed_, false)) steps_.disarm(Bound::Protection);
   steps_.quit();
 }
 

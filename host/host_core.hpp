@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/app_scheme.hpp"
 #include "host/host_failure.hpp"
@@ -34,6 +35,8 @@ enum class Bound {
                  // ended and the page loaded again
   SessionEnd,    // from the shown page's web process lost while the session ends to that end or
                  // its cancel: passed, the program ends quietly with status 0
+  Protection,    // from the page's first message to the host's word that the protection of the
+                 // web process holding it loaded: passed, the user is told and the process ends
 };
 
 // How a host brings the page back once its web process is gone.
@@ -59,6 +62,9 @@ class HostSteps {
  public:
   // Creates the window hidden; false when the system refused it.
   virtual bool create_window() = 0;
+  // Whether each page is mounted only once the host has said (on_protection) that the web
+  // process holding it protects it; false where there is nothing of the kind to wait for.
+  virtual bool awaits_protection() const { return false; }
   // Starts the web view and loads START_URL; the host reports back through the core.
   virtual void load_start_document() = 0;
   // Runs `script` in the page. The core wipes its copy once this returns.
@@ -117,6 +123,9 @@ class HostCore {
   void on_bound_passed(Bound bound);
   // The start document failed to load.
   void on_load_failed(std::string_view detail);
+  // Whether the protection of the web process holding the current page loaded, and why not. Until
+  // it has, where the host awaits it, the page's messages wait and the page is not mounted.
+  void on_protection(bool loaded, std::string_view detail = {});
   // The web view's process is gone. Once the window is shown the page is brought back with the
   // current state, the way `recovery` says; a second loss within a minute, or one before the
   // window is shown, ends the program.
@@ -145,6 +154,7 @@ class HostCore {
 
  private:
   void show_window(std::string_view why, bool covered);
+  void expect_protection();
   void bring_back(std::string_view detail, Recovery recovery);
   void end(HostState final_state);
 
@@ -163,6 +173,10 @@ class HostCore {
   // The page is being brought back after its web process went.
   bool recovering_ = false;
   bool unresponsive_ = false;
+  // The current page's web process has not been vouched for: its messages wait here.
+  bool protection_pending_ = false;
+  bool protection_armed_ = false;
+  std::vector<std::string> held_messages_;
   // The shown page's process went while the session ends: how to bring it back on a cancel.
   std::optional<Recovery> lost_at_session_end_;
   Clock clock_;

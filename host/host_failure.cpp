@@ -56,6 +56,8 @@ Text text_of(HostFailure failure) {
       return {"the main view could not be rendered", {}};
     case HostFailure::WebProcessStopped:
       return {"the web view's process stopped", "Start Velmora again."};
+    case HostFailure::ProtectionNotLoaded:
+      return {"the web view's protection did not load", "Reinstall Velmora."};
   }
   return {"the window had to close", {}};
 }

@@ -23,6 +23,7 @@ enum class HostFailure {
   StartDocumentNotLoaded,  // the start document failed to load, or never reported ready
   MainViewNotRendered,     // the first render threw in the page
   WebProcessStopped,       // the web view's process went away
+  ProtectionNotLoaded,     // the web process holding the page did not load what protects it
 };
 
 inline constexpr int FAILURE_EXIT_STATUS = 1;

@@ -47,6 +47,9 @@ struct StartBounds {
   // its cancel: Windows ends the session seconds after the last program has answered, or shows
   // the user which ones hold it up; this long, and the session is taken to be gone.
   std::chrono::milliseconds session_end{30000};
+  // From the page's first message to the word that its web process is protected: that process
+  // answers within milliseconds once it runs the page's script.
+  std::chrono::milliseconds protection{5000};
 };
 
 struct LaunchConfig {

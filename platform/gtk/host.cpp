@@ -57,6 +57,7 @@ class Host final : public HostSteps {
 
   // HostSteps
   bool create_window() override;
+  bool awaits_protection() const override { return true; }
   void load_start_document() override;
   void run_script(webui::Reply::Kind kind, std::string_view script) override;
   void announce(std::string_view text) override;
@@ -86,6 +87,7 @@ class Host final : public HostSteps {
   static void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer data);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static void on_destroy(GtkWidget*, gpointer data);
   static gboolean on_bound(gpointer data);
   static gboolean on_window_event(GtkWidget*, GdkEvent*, gpointer data);
@@ -115,14 +117,16 @@ class Host final : public HostSteps {
   guint picture_bound_ = 0;
   // Calls still on their way when the host ends never reach it.
   GCancellable* pending_ = g_cancellable_new();
-  std::array<Timer, 5> timers_{Timer{this, Bound::Ready}, Timer{this, Bound::Painted},
-                               Timer{this, Bound::Creation}, Timer{this, Bound::Unresponsive},
-                               Timer{this, Bound::SessionEnd}};
+  std::array<Timer, 6> timers_{Timer{this, Bound::Ready},      Timer{this, Bound::Painted},
+                               Timer{this, Bound::Creation},   Timer{this, Bound::Unresponsive},
+                               Timer{this, Bound::SessionEnd}, Timer{this, Bound::Protection}};
   bool ending_web_process_ = false;  // terminated by us because it stopped answering
   bool loop_running_ = false;
   std::future<std::vector<std::uint8_t>> icon_pixels_;
   bool icon_set_ = false;
-  gtk::WebExtension extension_{[this](LogLevel level, std::string_view m) { log(level, m); }};
+  gtk::WebExtension extension_{
+      [this](LogLevel level, std::string_view m) { log(level, m); },
+      [this](bool loaded, std::string_view why) { core_.on_protection(loaded, why); }};
 };
 
 // WebKit gives up with a fatal message when its processes cannot start; no main loop runs then.
@@ -533,6 +537,14 @@ gboolean Host::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GErro
   return TRUE;
 }
 
+// From the commit on, the page lives in the web process that answers: greeted there while the
+// document loads, so that the answer is in long before the page's "ready".
+void Host::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& host = *static_cast<Host*>(data);
+  host.extension_.greet(view, host.pending_);
+}
+
 void Host::on_destroy(GtkWidget*, gpointer data) {
   auto& host = *static_cast<Host*>(data);
   host.window_ = nullptr;
@@ -584,12 +596,7 @@ WebKitWebView* Host::make_web_view() {
                                          this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), std::string(APP_SCHEME).c_str());
-  if (auto folder = gtk::find_web_extension_folder()) {
-    extension_.attach(context, std::move(*folder));
-  } else {
-    log(LogLevel::Warning,
-        "no web process extension beside the program: its web process stays dumpable");
-  }
+  extension_.attach(context, gtk::web_extension_folder());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string start_script(webui::start_script());
@@ -628,6 +635,7 @@ WebKitWebView* Host::make_web_view() {
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
   return view;
 }
 

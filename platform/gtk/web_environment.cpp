@@ -14,11 +14,20 @@ struct Override {
   std::optional<std::string> original = std::nullopt;
 };
 
-std::array<Override, 5>& overrides() {
-  static std::array<Override, 5> all{{
+std::array<Override, 11>& overrides() {
+  static std::array<Override, 11> all{{
       // These would make the page inspectable whatever the settings say.
       {"WEBKIT_INSPECTOR_SERVER", nullptr},
       {"WEBKIT_INSPECTOR_HTTP_SERVER", nullptr},
+      {"WEBKIT_INSPECTOR_RESOURCES_PATH", nullptr},
+      // These choose the code WebKit runs in its processes: another injected bundle (in place of
+      // WebKit's own, which loads the program's extension), other process executables, or a
+      // program started in front of each process (the last two only in developer builds).
+      {"WEBKIT_INJECTED_BUNDLE_PATH", nullptr},
+      {"WEBKIT_EXEC_PATH", nullptr},
+      {"WEB_PROCESS_CMD_PREFIX", nullptr},
+      {"NETWORK_PROCESS_CMD_PREFIX", nullptr},
+      {"GPU_PROCESS_CMD_PREFIX", nullptr},
       // GTK_DEBUG=interactive opens GTK's inspector on the window, where the view's widgets
       // and their properties can be read and changed.
       {"GTK_DEBUG", nullptr},

@@ -4,8 +4,11 @@
 // include this; neither includes the other's WebKit headers (the two APIs cannot be mixed).
 namespace velmora::platform::gtk::web_extension_protocol {
 
-// From the extension to the program, once it is loaded in a web process.
-inline constexpr char LOADED[] = "velmora-extension-loaded";
+// From the program to a page once it is committed, and the extension's reply: the web process
+// holding the page has loaded the extension. The reply's parameter ("s") is empty when the
+// extension protects that process, else why it does not. Where the extension is not loaded,
+// WebKit answers that nobody handled the message, or nothing answers at all.
+inline constexpr char HELLO[] = "velmora-hello";
 // From the program to a page: run a script whose text is on the message's one file descriptor
 // (a pipe), never in the message, which WebKit copies into buffers that nobody wipes. The
 // parameter is the script's length in bytes ("t").

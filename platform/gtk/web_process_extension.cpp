@@ -1,7 +1,8 @@
 // Loaded by WebKit into each web process of the program's view. That process is another
 // executable, so nothing the program does to itself reaches it: here it is made non-dumpable (no
-// core file, no reading of its memory by other processes of the same user), and it runs the
-// scripts whose text the program hands over through a pipe.
+// core file, no reading of its memory by other processes of the same user), it answers the
+// program's hello for each page, and it runs the scripts whose text the program hands over
+// through a pipe.
 #include <gio/gunixfdlist.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -61,8 +62,26 @@ bool run_script(WebKitWebPage* page, WebKitUserMessage* message) {
   return ran;
 }
 
+// Empty when this process is what the program relies on: nobody else of the user may read its
+// memory, and a crash writes no core.
+const char* unprotected_because() {
+  if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 0) return "the web process is still dumpable";
+  rlimit core{};
+  if (getrlimit(RLIMIT_CORE, &core) != 0 || core.rlim_cur != 0 || core.rlim_max != 0) {
+    return "the web process may still write a core file";
+  }
+  return "";
+}
+
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), protocol::RUN_SCRIPT) != 0) return FALSE;
+  const char* name = webkit_user_message_get_name(message);
+  if (g_strcmp0(name, protocol::HELLO) == 0) {
+    webkit_user_message_send_reply(
+        message,
+        webkit_user_message_new(protocol::HELLO, g_variant_new_string(unprotected_because())));
+    return TRUE;
+  }
+  if (g_strcmp0(name, protocol::RUN_SCRIPT) != 0) return FALSE;
   const bool ran = run_script(page, message);
   webkit_user_message_send_reply(
       message,
@@ -91,6 +110,4 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtensi
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(on_window_object_cleared), nullptr);
-  webkit_web_extension_send_message_to_context(
-      extension, webkit_user_message_new(protocol::LOADED, nullptr), nullptr, nullptr, nullptr);
 }

@@ -3,9 +3,9 @@
 # user may read its memory, and a crash writes no core file. It is another executable, which
 # exec makes dumpable again: the program's extension, loaded into it, makes it non-dumpable, and
 # the program's zero core limit is inherited. Run as an unprivileged user (nobody when the test
-# runs as root, which reads any memory), as the program from the build tree, installed into a
-# prefix, and alone without its extension (which must still start, say so in one log line, and
-# whose web process is then readable: proof that the reader would see a readable one).
+# runs as root, which reads any memory), as the program from the build tree and installed into a
+# prefix; the same reader opens an ordinary process of that user, proof that it would see a
+# readable one. (Without its extension the program does not start: app_web_process_extension.)
 source "$(dirname "$0")/lib.sh"
 BUILD_DIR=${BUILD_DIR:?BUILD_DIR names the build folder}
 
@@ -21,8 +21,6 @@ core_pattern=$(cat /proc/sys/kernel/core_pattern)
 
 cmake --install "$BUILD_DIR" --prefix "$SCRATCH/prefix" >"$SCRATCH/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$SCRATCH/install.log")"
-mkdir -p "$SCRATCH/bare/bin"
-cp "$APP" "$SCRATCH/bare/bin/velmora"
 # A checkout the user cannot reach (root's home is private on Debian): the build tree's program
 # and extension, copied with the same layout.
 build_app=$APP
@@ -34,17 +32,24 @@ if ! as_user test -x "$APP"; then
   build_app=$SCRATCH/build-tree/src/$(basename "$APP")
   chmod -R a+rX "$SCRATCH/build-tree"
 fi
-chmod -R a+rX "$SCRATCH/prefix" "$SCRATCH/bare"
+chmod -R a+rX "$SCRATCH/prefix"
 
-EXTENSION_LINE='host: no web process extension beside the program'
-# name  program  extension (yes: loaded, no: missing)
+# The reader and an ordinary process of the same user.
+start_app ordinary "${AS_USER[@]}" sleep 600
+# shellcheck disable=SC2154  # NAME_PID is set by start_app
+wait_for 10 bash -c "[ \"\$(cat /proc/$ordinary_PID/comm)\" = sleep ]" ||
+  fail "the ordinary process did not start"
+# shellcheck disable=SC2016  # $0 is expanded by the inner shell
+as_user bash -c 'exec 3<"/proc/$0/mem"' "$ordinary_PID" 2>"$SCRATCH/ordinary.read" ||
+  fail "the reader cannot open an ordinary process: $(cat "$SCRATCH/ordinary.read")"
+
+# name  program
 CASES=(
-  "build $build_app yes"
-  "installed $SCRATCH/prefix/bin/velmora yes"
-  "bare $SCRATCH/bare/bin/velmora no"
+  "build $build_app"
+  "installed $SCRATCH/prefix/bin/velmora"
 )
 for case in "${CASES[@]}"; do
-  read -r name program extension <<<"$case"
+  read -r name program <<<"$case"
   # Core files allowed where the program is started: the program must refuse them itself.
   start_app "$name" bash -c 'ulimit -c unlimited && exec "$@"' _ "${AS_USER[@]}" "$program"
   pid_var="${name}_PID"
@@ -59,17 +64,10 @@ for case in "${CASES[@]}"; do
   status=0
   # shellcheck disable=SC2016  # $0 is the web process's PID, expanded by the inner shell
   as_user bash -c 'exec 3<"/proc/$0/mem"' "$web" 2>"$SCRATCH/$name.read" || status=$?
-  lines=$(grep -c 'host:' "$SCRATCH/$name.out" || true)
-  if [ "$extension" = yes ]; then
-    { [ "$status" -ne 0 ] && grep -q 'Permission denied' "$SCRATCH/$name.read"; } ||
-      fail "$name: another process of the user could open the web process's memory"
-    as_user cat "/proc/$web/environ" >/dev/null 2>&1 && fail "$name: its environment is readable"
-    [ "$lines" -eq 0 ] || fail "$name: log lines: $(cat "$SCRATCH/$name.out")"
-  else
-    [ "$status" -eq 0 ] || fail "$name: the reader cannot open a dumpable process: $(cat "$SCRATCH/$name.read")"
-    { [ "$lines" -eq 1 ] && grep -qF "$EXTENSION_LINE" "$SCRATCH/$name.out"; } ||
-      fail "$name: not one line about the extension: $(cat "$SCRATCH/$name.out")"
-  fi
+  { [ "$status" -ne 0 ] && grep -q 'Permission denied' "$SCRATCH/$name.read"; } ||
+    fail "$name: another process of the user could open the web process's memory"
+  as_user cat "/proc/$web/environ" >/dev/null 2>&1 && fail "$name: its environment is readable"
+  grep -q 'host:' "$SCRATCH/$name.out" && fail "$name: log lines: $(cat "$SCRATCH/$name.out")"
 
   # A crash: no core file where the pattern puts one (a piped pattern's handler is the
   # system's; the limits and the dumpable flag above are what it goes by).
@@ -84,6 +82,6 @@ for case in "${CASES[@]}"; do
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$name: web process $web core limit 0, $([ "$extension" = yes ] && echo "unreadable" || echo "readable"), no core"
+  echo "$name: web process $web core limit 0, unreadable, no core"
 done
 echo "web process: ok"

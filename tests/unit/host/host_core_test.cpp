@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -30,6 +32,8 @@ const char* bound_name(Bound bound) {
       return "unresponsive";
     case Bound::SessionEnd:
       return "session end";
+    case Bound::Protection:
+      return "protection";
   }
   return "?";
 }
@@ -43,6 +47,7 @@ class FakeSteps final : public HostSteps {
     calls.push_back("create");
     return window_opens;
   }
+  bool awaits_protection() const override { return protection; }
   void load_start_document() override { calls.push_back("load"); }
   void run_script(Kind kind, std::string_view script) override {
     calls.push_back(std::string(kind == Kind::Mount ? "mount " : "patch ") + std::string(script));
@@ -78,6 +83,7 @@ class FakeSteps final : public HostSteps {
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 
   bool window_opens = true;
+  bool protection = false;  // a host that waits for the word on each page's web process
   std::vector<std::string> calls;
   std::vector<std::string> told;
   std::vector<std::string> logged;
@@ -103,8 +109,11 @@ class ScriptedSession final : public webui::Session {
   int pages_lost = 0;
 };
 
-constexpr StartBounds BOUNDS{
-    .creation = 9000ms, .ready = 5000ms, .painted = 700ms, .unresponsive = 4000ms};
+constexpr StartBounds BOUNDS{.creation = 9000ms,
+                             .ready = 5000ms,
+                             .painted = 700ms,
+                             .unresponsive = 4000ms,
+                             .protection = 300ms};
 
 struct Fixture {
   explicit Fixture(bool picture)
@@ -570,6 +579,77 @@ TEST(HostCore, AWebProcessLostOnceShownIsBroughtBackOnceAMinute) {
   EXPECT_EQ(f.steps.take(), FAILS);
   EXPECT_EQ(f.steps.told, std::vector<std::string>{"the web view's process stopped"});
   EXPECT_EQ(f.core.exit_status(), 1);
+}
+
+// Where the host waits for the word that the page's web process is protected, nothing of the
+// page is answered before it: the messages wait and go through, in order, once it comes, on a
+// start and again for the page brought back after a loss. Without it (a no, or nothing within
+// the bound) the start fails with the reason, and so does the page brought back.
+TEST(HostCore, APageIsMountedOnlyInAWebProcessVouchedFor) {
+  const auto protected_start = [](Fixture& f) {
+    f.steps.protection = true;
+    f.core.start();
+    f.core.on_navigating();
+    f.steps.take();
+  };
+  {
+    Fixture f(true);
+    protected_start(f);
+    f.core.on_page_message("ready");
+    f.core.on_page_message("event");
+    EXPECT_EQ(f.steps.take(), std::vector<std::string>{"arm protection 300"});
+    EXPECT_EQ(f.core.state(), HostState::Loading);
+    f.core.on_protection(true);
+    EXPECT_EQ(f.steps.take(), (std::vector<std::string>{"disarm protection", "disarm ready",
+                                                        "arm painted 700", "mount M", "patch P"}));
+    f.core.on_bound_passed(Bound::Protection);  // disarmed; a late one changes nothing
+    EXPECT_EQ(f.core.state(), HostState::MountSent);
+  }
+  {
+    Fixture f(true);  // the word before the page is ready: nothing waits
+    protected_start(f);
+    f.core.on_protection(true);
+    f.core.on_page_message("ready");
+    EXPECT_EQ(f.steps.take(),
+              (std::vector<std::string>{"disarm ready", "arm painted 700", "mount M"}));
+  }
+  const struct {
+    const char* name;
+    std::function<void(HostCore&)> event;
+    const char* told;
+  } failures[] = {
+      {"a no", [](HostCore& core) { core.on_protection(false, "its extension is missing"); },
+       "the web view's protection did not load: its extension is missing"},
+      {"no word", [](HostCore& core) { core.on_bound_passed(Bound::Protection); },
+       "the web view's protection did not load: its web process did not answer in 0.3 s"},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.name);
+    Fixture start(true);
+    protected_start(start);
+    start.core.on_page_message("ready");
+    c.event(start.core);
+    EXPECT_EQ(start.steps.told, std::vector<std::string>{c.told});
+    EXPECT_EQ(start.core.exit_status(), 1);
+    EXPECT_EQ(std::count(start.steps.calls.begin(), start.steps.calls.end(), "mount M"), 0);
+
+    Fixture back(true);
+    protected_start(back);
+    back.core.on_protection(true);
+    back.core.on_page_message("ready");
+    back.core.on_mount_ran(false);
+    back.core.on_picture(true);
+    back.core.on_page_message("painted");
+    back.core.on_web_process_gone("crashed");
+    back.core.on_navigating();
+    back.steps.take();
+    back.core.on_page_message("ready");
+    EXPECT_EQ(back.steps.take(), std::vector<std::string>{"arm protection 300"});
+    c.event(back.core);
+    EXPECT_EQ(back.steps.told, std::vector<std::string>{c.told});
+    EXPECT_EQ(back.core.exit_status(), 1);
+    EXPECT_EQ(std::count(back.steps.calls.begin(), back.steps.calls.end(), "mount M"), 0);
+  }
 }
 
 // A page that does not come back in time, or whose web process goes again on the way, ends the
