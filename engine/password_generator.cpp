@@ -1,5 +1,6 @@
 #include "engine/password_generator.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora::engine {
@@ -40,7 +41,13 @@ std::variant<PreparedGenerator, GenerateError> PreparedGenerator::prepare(
   // memory must not wrap the buffer size below.
   if (settings.length > MAX_BUFFER_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
-  if (settings.length - out.required_count_ >= ENCODED_FILL_THRESHOLD) {
+  const auto ascii = [](std::span<const CodePoint> set) {
+    return std::all_of(set.begin(), set.end(), [](CodePoint c) { return c < 0x80; });
+  };
+  out.single_bytes_ =
+      out.pool_.size() <= 256 && ascii(out.pool_.characters()) &&
+      std::all_of(out.groups_.begin(), out.groups_.begin() + out.required_count_, ascii);
+  if (!out.single_bytes_ && settings.length - out.required_count_ >= ENCODED_FILL_THRESHOLD) {
     out.encoded_.resize(out.pool_.size());
     for (std::size_t i = 0; i < out.pool_.size(); ++i) {
       Encoded& e = out.encoded_[i];
@@ -63,11 +70,19 @@ GenerateResult PreparedGenerator::generate(SecureRandom& random) const {
 }
 
 char* PreparedGenerator::write(SecureRandom& random, char* out) const {
+  const std::uint64_t fill = length_ - required_count_;
+  if (single_bytes_) {
+    for (std::size_t g = 0; g < required_count_; ++g) {
+      const std::span<const CodePoint> group = groups_[g];
+      *out++ = static_cast<char>(group[random.uniform_index(group.size())]);
+    }
+    random.draw_from(pool_.characters(), std::span(out, fill));
+    return out + fill;
+  }
   for (std::size_t g = 0; g < required_count_; ++g) {
     const std::span<const CodePoint> group = groups_[g];
     out = text::write_utf8(out, group[random.uniform_index(group.size())]);
   }
-  const std::uint64_t fill = length_ - required_count_;
   if (!encoded_.empty()) {
     for (std::uint64_t i = 0; i < fill; ++i) {
       const Encoded& e = encoded_[random.uniform_index(encoded_.size())];

@@ -68,6 +68,9 @@ class PreparedGenerator {
   // members live in constant tables.
   std::array<std::span<const CodePoint>, BASIC_SETS.size()> groups_;
   std::size_t required_count_ = 0;
+  // Every character is one UTF-8 byte and the pool has at most 256: characters are written
+  // as they are drawn, a keystream byte each.
+  bool single_bytes_ = false;
   std::vector<Encoded> encoded_;  // the pool encoded, for long fills
 };
 

@@ -114,6 +114,18 @@ Draws password_draws(SecureRandom& random) {
   return out;
 }
 
+// No basic set: the first draw is of the pool's run of characters.
+Draws pool_only_draws(SecureRandom& random) {
+  const GeneratorSettings settings{.length = sizeof(Draws),
+                                   .custom_chars = "abcdefghijklmnopqrstuvwxyz0123456789"};
+  Draws out{};
+  const auto result = generate_password(settings, random);
+  if (const auto* password = std::get_if<text::SecretString>(&result)) {
+    std::memcpy(out.data(), password->data(), std::min(sizeof out, password->size()));
+  }
+  return out;
+}
+
 TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
   struct Case {
     const char* name;
@@ -128,6 +140,7 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
       {"thread generator, passwords", true, 1, &password_draws},
       {"test generator, raw draws from a begun block", false, 5, &raw_draws},
       {"test generator, passwords", false, 0, &password_draws},
+      {"test generator, pool-only passwords", false, 1, &pool_only_draws},
       {"_Fork, thread generator, raw draws from a begun block", true, 3, &raw_draws,
        &by_underscore_fork},
       {"_Fork, test generator, passwords", false, 0, &password_draws, &by_underscore_fork},
