@@ -3,6 +3,7 @@
 #include "engine/character_pool.hpp"
 #include "engine/os_entropy.hpp"
 #include "engine/password_generator.hpp"
+#include "text/secret_string.hpp"
 
 namespace {
 
@@ -60,6 +61,17 @@ void BM_Generate_512AllSets(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(generate_password(s, random));
 }
 BENCHMARK(BM_Generate_512AllSets);
+
+// One password as a bulk writer makes it: the settings prepared and the key erased once a run.
+void BM_Write_Defaults(benchmark::State& state) {
+  auto random = os_keyed();
+  const auto prepared = std::get<PreparedGenerator>(PreparedGenerator::prepare(defaults()));
+  velmora::text::SecretString out(prepared.max_bytes(), '\0');  // wiped when it goes
+  (void)random.ready();
+  for (auto _ : state) benchmark::DoNotOptimize(prepared.write(random, out.data()));
+  (void)random.finish();
+}
+BENCHMARK(BM_Write_Defaults);
 
 // The floor: the keystream and unbiased draws the generator cannot avoid, and nothing else.
 void floor(benchmark::State& state, std::uint64_t length, std::uint64_t pool_size) {

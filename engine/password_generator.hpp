@@ -59,6 +59,8 @@ class PreparedGenerator {
     std::uint32_t size;
   };
 
+  char* write_byte_drawn_fill(SecureRandom& random, char* out, std::uint64_t fill) const;
+
   PreparedGenerator(std::uint64_t length, CharacterPool pool)
       : length_(length), pool_(std::move(pool)) {}
 

@@ -310,6 +310,9 @@ struct SmallRange {
   std::uint32_t n;
   double critical;  // the chi-squared 0.1 % critical value for n - 1 degrees of freedom
 };
+void PrintTo(const SmallRange& range, std::ostream* out) {
+  *out << range.n;
+}
 class SecureRandomSmallRange : public ::testing::TestWithParam<SmallRange> {};
 
 double chi_squared(const std::vector<int>& counts, double expected) {
