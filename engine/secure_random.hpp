@@ -51,8 +51,9 @@ class SecureRandom {
   // keystream bytes, above that 32 or 64 bits a draw.
   std::uint64_t uniform_index(std::uint64_t n);
 
-  // out.size() symbols of `alphabet` (1 to 256 of them), each alphabet[uniform_index(n)]: the
-  // same draws from the same keystream, without a branch on the rejections.
+  // out.size() symbols of `alphabet` (1 to 256 of them, each a value that fits a char), each
+  // alphabet[uniform_index(n)]: the same draws from the same keystream, without a branch on
+  // the rejections.
   template <typename Symbol>
   void draw_from(std::span<const Symbol> alphabet, std::span<char> out);
 
