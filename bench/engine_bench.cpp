@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/character_pool.hpp"
 #include "engine/os_entropy.hpp"
 #include "engine/password_generator.hpp"
+#include "text/secret_string.hpp"
 
 namespace {
 
@@ -61,9 +64,31 @@ void BM_Generate_512AllSets(benchmark::State& state) {
 }
 BENCHMARK(BM_Generate_512AllSets);
 
-// The floor: the keystream and unbiased draws the generator cannot avoid, and nothing else.
+// One password as a bulk writer makes it: the settings prepared and the key erased once a run.
+void BM_Write_Defaults(benchmark::State& state) {
+  auto random = os_keyed();
+  const auto prepared = std::get<PreparedGenerator>(PreparedGenerator::prepare(defaults()));
+  velmora::text::SecretString out(prepared.max_bytes(), '\0');  // wiped when it goes
+  (void)random.ready();
+  for (auto _ : state) benchmark::DoNotOptimize(prepared.write(random, out.data()));
+  (void)random.finish();
+}
+BENCHMARK(BM_Write_Defaults);
+
+// The floor: the keystream and unbiased draws the generator cannot avoid, and nothing else: a
+// run of byte draws up to 256 characters, single draws above.
 void floor(benchmark::State& state, std::uint64_t length, std::uint64_t pool_size) {
   auto random = os_keyed();
+  if (pool_size <= 256) {
+    std::vector<std::uint8_t> alphabet(pool_size);
+    for (std::size_t i = 0; i < alphabet.size(); ++i) alphabet[i] = static_cast<std::uint8_t>(i);
+    velmora::text::SecretString out(length, '\0');  // wiped when it goes
+    for (auto _ : state) {
+      random.draw_from(std::span<const std::uint8_t>(alphabet), std::span(out.data(), length));
+      benchmark::DoNotOptimize(out.data());
+    }
+    return;
+  }
   for (auto _ : state) {
     std::uint64_t sum = 0;
     for (std::uint64_t i = 0; i < length; ++i) sum += random.uniform_index(pool_size);

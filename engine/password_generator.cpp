@@ -1,6 +1,9 @@
 #include "engine/password_generator.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "text/secure_wipe.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -9,6 +12,12 @@ namespace {
 // mispredicted branches of the encoder. Encoding the pool once, in its order (where the
 // lengths run in blocks), lets each draw copy a fixed 4 bytes and advance by the length.
 constexpr std::uint64_t ENCODED_FILL_THRESHOLD = 64;
+
+constexpr std::array<std::uint8_t, 256> BYTE_VALUES = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint8_t>(i);
+  return values;
+}();
 
 // Far above any length a user can ask for, and low enough that the buffer size cannot wrap.
 constexpr std::uint64_t MAX_BUFFER_LENGTH = std::uint64_t{1} << 32;
@@ -40,7 +49,13 @@ std::variant<PreparedGenerator, GenerateError> PreparedGenerator::prepare(
   // memory must not wrap the buffer size below.
   if (settings.length > MAX_BUFFER_LENGTH) return GenerateError{GenerateError::CouldNotGenerate};
 
-  if (settings.length - out.required_count_ >= ENCODED_FILL_THRESHOLD) {
+  const auto ascii = [](std::span<const CodePoint> set) {
+    return std::all_of(set.begin(), set.end(), [](CodePoint c) { return c < 0x80; });
+  };
+  out.single_bytes_ =
+      out.pool_.size() <= 256 && ascii(out.pool_.characters()) &&
+      std::all_of(out.groups_.begin(), out.groups_.begin() + out.required_count_, ascii);
+  if (!out.single_bytes_ && settings.length - out.required_count_ >= ENCODED_FILL_THRESHOLD) {
     out.encoded_.resize(out.pool_.size());
     for (std::size_t i = 0; i < out.pool_.size(); ++i) {
       Encoded& e = out.encoded_[i];
@@ -63,11 +78,20 @@ GenerateResult PreparedGenerator::generate(SecureRandom& random) const {
 }
 
 char* PreparedGenerator::write(SecureRandom& random, char* out) const {
+  const std::uint64_t fill = length_ - required_count_;
+  if (single_bytes_) {
+    for (std::size_t g = 0; g < required_count_; ++g) {
+      const std::span<const CodePoint> group = groups_[g];
+      *out++ = static_cast<char>(group[random.uniform_index(group.size())]);
+    }
+    random.draw_from(pool_.characters(), std::span(out, fill));
+    return out + fill;
+  }
   for (std::size_t g = 0; g < required_count_; ++g) {
     const std::span<const CodePoint> group = groups_[g];
     out = text::write_utf8(out, group[random.uniform_index(group.size())]);
   }
-  const std::uint64_t fill = length_ - required_count_;
+  if (pool_.size() <= 256) return write_byte_drawn_fill(random, out, fill);
   if (!encoded_.empty()) {
     for (std::uint64_t i = 0; i < fill; ++i) {
       const Encoded& e = encoded_[random.uniform_index(encoded_.size())];
@@ -80,6 +104,31 @@ char* PreparedGenerator::write(SecureRandom& random, char* out) const {
       out = text::write_utf8(out, pool_[random.uniform_index(pool_.size())]);
     }
   }
+  return out;
+}
+
+// The indices are drawn a run at a time, which keeps the draws free of branches on
+// rejections, and only then become characters.
+char* PreparedGenerator::write_byte_drawn_fill(SecureRandom& random, char* out,
+                                               std::uint64_t fill) const {
+  const auto indices = std::span<const std::uint8_t>(BYTE_VALUES).first(pool_.size());
+  std::array<char, 64> run{};
+  for (std::uint64_t done = 0; done < fill;) {
+    const auto drawn = static_cast<std::size_t>(std::min<std::uint64_t>(run.size(), fill - done));
+    random.draw_from(indices, std::span(run.data(), drawn));
+    for (std::size_t i = 0; i < drawn; ++i) {
+      const auto index = static_cast<std::uint8_t>(run[i]);
+      if (encoded_.empty()) {
+        out = text::write_utf8(out, pool_[index]);
+      } else {
+        const Encoded& e = encoded_[index];
+        std::memcpy(out, e.bytes, text::MAX_UTF8_BYTES);
+        out += e.size;
+      }
+    }
+    done += drawn;
+  }
+  text::secure_wipe(run.data(), run.size());
   return out;
 }
 

@@ -62,6 +62,8 @@ class PreparedGenerator {
     std::uint32_t size;
   };
 
+  char* write_byte_drawn_fill(SecureRandom& random, char* out, std::uint64_t fill) const;
+
   PreparedGenerator(std::uint64_t length, CharacterPool pool)
       : length_(length), pool_(std::move(pool)) {}
 
@@ -71,6 +73,9 @@ class PreparedGenerator {
   // members live in constant tables.
   std::array<std::span<const CodePoint>, BASIC_SETS.size()> groups_;
   std::size_t required_count_ = 0;
+  // Every character is one UTF-8 byte and the pool has at most 256: characters are written
+  // as they are drawn, a keystream byte each.
+  bool single_bytes_ = false;
   std::vector<Encoded> encoded_;  // the pool encoded, for long fills
 };
 

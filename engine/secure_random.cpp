@@ -79,19 +79,19 @@ bool SecureRandom::rekey() {
   text::secure_wipe(fresh.data(), fresh.size());
   s.counter = 0;
   text::secure_wipe(s.blocks.data(), sizeof s.blocks);
-  s.next_word = WORDS;
+  s.next_byte = BYTES;
   s.keyed = true;
   return true;
 }
 
 // Fast key erasure: the next key is the first half of a block nobody sees, so neither it nor
 // what is left of the buffer leads back to the keystream drawn under the old key. A block of
-// the buffer that no word was drawn from is such a block, and costs nothing to make.
+// the buffer that no byte was drawn from is such a block, and costs nothing to make.
 void SecureRandom::erase_key() {
   State& s = *state_;
   ChaChaBlock next{};
-  const unsigned untouched = (s.next_word + 15) / 16;
-  if (s.next_word < WORDS && untouched < CHACHA_LANES) {
+  const unsigned untouched = (s.next_byte + 63) / 64;
+  if (s.next_byte < BYTES && untouched < CHACHA_LANES) {
     next = s.blocks[untouched];
   } else {
     chacha_block(s.key, 0, s.counter, ROUNDS, next);
@@ -105,7 +105,7 @@ void SecureRandom::erase_key() {
   text::secure_wipe(next.data(), sizeof next);
   text::secure_wipe(s.blocks.data(), sizeof s.blocks);
   s.counter = 0;
-  s.next_word = WORDS;
+  s.next_byte = BYTES;
 }
 
 // A key is given no more than its 64 KiB: the last blocks of a budget that erasures have eaten
@@ -116,7 +116,7 @@ void SecureRandom::refill() {
   chacha_blocks(s.key, 0, s.counter, ROUNDS, s.blocks);
   s.counter += CHACHA_LANES;
   s.blocks_left -= CHACHA_LANES;
-  s.next_word = 0;
+  s.next_byte = 0;
 }
 
 std::uint64_t SecureRandom::next_u64() {
@@ -124,7 +124,7 @@ std::uint64_t SecureRandom::next_u64() {
   return lo | (std::uint64_t{next_u32()} << 32);
 }
 
-// Lemire's multiply-and-reject, for n of 2^32 and more.
+// The same for n of 2^32 and more.
 std::uint64_t SecureRandom::uniform_index_64(std::uint64_t n) {
   uint128 m = uint128{next_u64()} * n;
   auto low = static_cast<std::uint64_t>(m);

@@ -99,7 +99,7 @@ TEST(PasswordBatches, ABatchDrawnWithoutAKeyFromTheSystemIsNotHandedOut) {
   int handed_out = 0;
   // More keystream than one key gives, all within the first batch.
   const BatchesEnd end =
-      write_password_batches(3000, generator.max_bytes(), random, writer(generator),
+      write_password_batches(3800, generator.max_bytes(), random, writer(generator),
                              [&](std::string_view) { return ++handed_out > 0; });
   EXPECT_EQ(handed_out, 0);
   ASSERT_TRUE(std::holds_alternative<engine::GenerateError>(end));

@@ -192,22 +192,31 @@ TEST(GeneratePassword, RequiredGroupsComeFirstInOrder) {
 
 TEST(GeneratePassword, ConsumesOneIndexPerCharacterInOrder) {
   // Replaying the same draws by hand gives the same password, for short fills and for long
-  // ones over a pool that mixes UTF-8 lengths.
-  for (std::uint64_t length : {10, 300}) {
-    auto random = testing::keyed_random(3);
-    auto replay = testing::keyed_random(3);
-    auto settings = basic(length, false);
-    settings.use_latin1 = settings.use_emoji = true;
-    settings.custom_chars = "\u4E00\u00E9";
-    const auto p = password_of(generate_password(settings, random));
-    const auto pool = build_pool(settings);
-    const std::u32string groups[] = {U"0123456789", U"abcdefghijklmnopqrstuvwxyz",
-                                     U"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                     U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"};
-    std::u32string expected;
-    for (const auto& g : groups) expected += g[replay.uniform_index(g.size())];
-    while (expected.size() < length) expected += pool[replay.uniform_index(pool.size())];
-    EXPECT_EQ(p, expected) << length;
+  // ones, over pools that mix UTF-8 lengths (of more than 256 characters and of fewer) and
+  // over one of ASCII alone.
+  enum Pool { Mixed, MixedSmall, Ascii };
+  for (const Pool kind : {Mixed, MixedSmall, Ascii}) {
+    for (std::uint64_t length : {10, 300}) {
+      auto random = testing::keyed_random(3);
+      auto replay = testing::keyed_random(3);
+      auto settings = basic(length, false);
+      if (kind == Mixed) {
+        settings.use_latin1 = settings.use_emoji = true;
+        settings.custom_chars = "\u4E00\u00E9";
+      } else if (kind == MixedSmall) {
+        settings.use_latin1 = true;
+      }
+      const auto p = password_of(generate_password(settings, random));
+      const auto pool = build_pool(settings);
+      const std::u32string groups[] = {U"0123456789", U"abcdefghijklmnopqrstuvwxyz",
+                                       U"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                       U"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"};
+      std::u32string expected;
+      for (const auto& g : groups) expected += g[replay.uniform_index(g.size())];
+      while (expected.size() < length) expected += pool[replay.uniform_index(pool.size())];
+      ASSERT_EQ(pool.size() > 256, kind == Mixed) << pool.size();
+      EXPECT_EQ(p, expected) << length << ", pool of " << pool.size();
+    }
   }
 }
 

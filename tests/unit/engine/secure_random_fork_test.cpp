@@ -114,6 +114,23 @@ Draws password_draws(SecureRandom& random) {
   return out;
 }
 
+// Single draws of a byte each, four to a word, and a run of them, without a password's ready()
+// before them.
+Draws byte_draws(SecureRandom& random) {
+  Draws out{};
+  for (auto& w : out) {
+    for (int b = 0; b < 4; ++b) w = w << 8 | static_cast<std::uint32_t>(random.uniform_index(256));
+  }
+  return out;
+}
+Draws run_draws(SecureRandom& random) {
+  static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  Draws out{};
+  random.draw_from(std::span<const char>(alphabet, sizeof alphabet - 1),
+                   std::span(reinterpret_cast<char*>(out.data()), sizeof out));
+  return out;
+}
+
 TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
   struct Case {
     const char* name;
@@ -128,6 +145,8 @@ TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
       {"thread generator, passwords", true, 1, &password_draws},
       {"test generator, raw draws from a begun block", false, 5, &raw_draws},
       {"test generator, passwords", false, 0, &password_draws},
+      {"test generator, byte draws from a begun block", false, 5, &byte_draws},
+      {"test generator, a run of byte draws from a begun block", false, 5, &run_draws},
       {"_Fork, thread generator, raw draws from a begun block", true, 3, &raw_draws,
        &by_underscore_fork},
       {"_Fork, test generator, passwords", false, 0, &password_draws, &by_underscore_fork},

@@ -84,11 +84,25 @@ TEST(SecureRandom, PasswordsAloneAreRekeyedFromTheSystemEvery64KiB) {
 // any position. None of that gives back the password or the keystream it was drawn from, while
 // the same state does give the next password (so the state read is the whole state).
 TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
-  // 16 leaves blocks of the buffer untouched, 128 uses it up (a word a character: rejections
-  // are near 10^-9 a draw), 512 goes round it and into the next.
-  for (const std::uint64_t length : {16, 128, 512}) {
+  // A byte a draw, about 1.3 a character: 16 leaves blocks of the buffer untouched, 380 touches
+  // every block and leaves a few bytes, 512 goes round it and into the next.
+  struct Case {
+    std::uint64_t length;
+    unsigned first_byte_left, last_byte_left;  // where the buffer stands before finish()
+  };
+  for (const auto [length, first_byte_left, last_byte_left] :
+       {Case{16, 1, 448}, Case{380, 449, SecureRandom::BYTES - 1}, Case{512, 1, 448}}) {
     auto settings = default_settings();
     settings.length = length;
+    {
+      SecureRandom probe(key_of(7), {});
+      const auto prepared = std::get<PreparedGenerator>(PreparedGenerator::prepare(settings));
+      ASSERT_TRUE(probe.ready());
+      text::SecretString out(prepared.max_bytes(), '\0');
+      (void)prepared.write(probe, out.data());
+      ASSERT_GE(probe.state_for_tests().next_byte, first_byte_left) << length;
+      ASSERT_LE(probe.state_for_tests().next_byte, last_byte_left) << length;
+    }
     CountingSource entropy;
     SecureRandom random(key_of(7), entropy.source());
     const std::string first = password_text(generate_password(settings, random));
@@ -113,8 +127,8 @@ TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
       for (const auto& d : drawn_from) ASSERT_NE(block, d) << length << ", counter " << c;
     }
     // Nor is the key itself keystream that was drawn, in whole or in part: no 8 bytes of it
-    // appear in the blocks the password certainly used (each character takes a word at least).
-    const std::size_t used_blocks = (length + 15) / 16;
+    // appear in the blocks the password certainly used (each character takes a byte at least).
+    const std::size_t used_blocks = (length + 63) / 64;
     std::vector<std::uint8_t> drawn_bytes(used_blocks * sizeof(ChaChaBlock));
     std::memcpy(drawn_bytes.data(), drawn_from.data(), drawn_bytes.size());
     for (std::size_t at = 0; at + 8 <= left.key.size(); ++at) {
@@ -267,21 +281,99 @@ TEST(SecureRandom, RefusedKeysAreReportedAndAskedForAgain) {
   }
 }
 
-TEST(SecureRandom, SmallRangeIsUniform) {
-  auto random = testing::keyed_random(42);
-  constexpr std::uint64_t n = 66;
+// Every byte value through the acceptance function: each index of [0, n) comes from exactly
+// floor(256 / n) of them and the 256 mod n others are rejected, so a draw is exactly uniform.
+TEST(SecureRandom, ByteDrawIsExactlyUniform) {
+  for (const std::uint32_t n : {1u, 2u, 3u, 7u, 10u, 26u, 66u, 94u, 128u, 129u, 171u, 255u, 256u}) {
+    std::vector<int> counts(n);
+    int rejected = 0;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const auto d = SecureRandom::index_from_byte(static_cast<std::uint8_t>(byte), n,
+                                                   SecureRandom::byte_threshold(n));
+      if (!d.accepted) {
+        ++rejected;
+        continue;
+      }
+      ASSERT_LT(d.index, n) << "n " << n << ", byte " << byte;
+      ++counts[d.index];
+    }
+    EXPECT_EQ(rejected, int(256 % n)) << n;
+    for (std::uint32_t i = 0; i < n; ++i) EXPECT_EQ(counts[i], int(256 / n)) << n << ", " << i;
+  }
+}
+
+// Byte draws of n up to 256 through both ways of drawing: one index at a time, and a run of
+// symbols. 3 and 255 divide no power of two, 66 is the default pool; without a rejection 255
+// would give 0 twice as often as the rest, 66 some indices a third more often than others.
+struct SmallRange {
+  const char* name;
+  std::uint32_t n;
+  double critical;  // the chi-squared 0.1 % critical value for n - 1 degrees of freedom
+};
+void PrintTo(const SmallRange& range, std::ostream* out) {
+  *out << range.n;
+}
+class SecureRandomSmallRange : public ::testing::TestWithParam<SmallRange> {};
+
+double chi_squared(const std::vector<int>& counts, double expected) {
+  double chi2 = 0;
+  for (int c : counts) chi2 += (c - expected) * (c - expected) / expected;
+  return chi2;
+}
+
+TEST_P(SecureRandomSmallRange, IsUniform) {
+  const auto [name, n, critical] = GetParam();
   constexpr int draws_per_bucket = 2000;
+  auto random = testing::keyed_random(42);
   std::vector<int> counts(n);
-  for (std::uint64_t i = 0; i < n * draws_per_bucket; ++i) {
+  for (std::uint64_t i = 0; i < std::uint64_t{n} * draws_per_bucket; ++i) {
     const auto index = random.uniform_index(n);
     ASSERT_LT(index, n);
     ++counts[index];
   }
-  double chi2 = 0;
-  for (int c : counts)
-    chi2 += (c - draws_per_bucket) * double(c - draws_per_bucket) / draws_per_bucket;
-  // 65 degrees of freedom: 0.1 % critical value about 107.
-  EXPECT_LT(chi2, 107.0);
+  EXPECT_LT(chi_squared(counts, draws_per_bucket), critical) << "uniform_index";
+
+  std::vector<std::uint8_t> alphabet(n);
+  for (std::uint32_t i = 0; i < n; ++i) alphabet[i] = static_cast<std::uint8_t>(i);
+  std::vector<char> drawn(std::size_t{n} * draws_per_bucket);
+  random.draw_from(std::span<const std::uint8_t>(alphabet), std::span(drawn));
+  std::fill(counts.begin(), counts.end(), 0);
+  for (char c : drawn) ++counts[static_cast<std::uint8_t>(c)];
+  EXPECT_LT(chi_squared(counts, draws_per_bucket), critical) << "draw_from";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SecureRandomSmallRange,
+                         ::testing::Values(SmallRange{"three", 3, 13.82},
+                                           SmallRange{"default_pool", 66, 107.0},
+                                           SmallRange{"all_but_one_byte", 255, 329.4}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A run of symbols takes the very bytes, in order, that as many single draws would, and each
+// byte of the buffer once: one keystream, however a password draws from it.
+TEST(SecureRandom, RunOfSymbolsDrawsAsSingleDraws) {
+  for (const std::uint32_t n : {3u, 66u, 256u}) {
+    auto random = testing::keyed_random(5);
+    auto replay = testing::keyed_random(5);
+    std::vector<std::uint8_t> alphabet(n);
+    for (std::uint32_t i = 0; i < n; ++i) alphabet[i] = static_cast<std::uint8_t>(i);
+    // Across many refills of the buffer, between single draws of another range.
+    for (int round = 0; round < 300; ++round) {
+      std::vector<char> drawn(std::size_t(round % 40));
+      random.draw_from(std::span<const std::uint8_t>(alphabet), std::span(drawn));
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(static_cast<std::uint8_t>(drawn[i]), replay.uniform_index(n))
+            << "n " << n << ", round " << round << ", symbol " << i;
+      }
+      ASSERT_EQ(random.uniform_index(10), replay.uniform_index(10)) << n << ", " << round;
+    }
+  }
+  // With n = 256 every byte is accepted: the draws are the keystream's bytes themselves.
+  auto random = testing::keyed_random(5);
+  ChaChaBlock block{};
+  chacha_block(key_of(5), 0, 0, 12, block);
+  for (const std::uint8_t expected : keystream_bytes(block)) {
+    ASSERT_EQ(random.uniform_index(256), expected);
+  }
 }
 
 // For these n, a modulo reduction would put half the draws below n/3, and a multiply and shift
