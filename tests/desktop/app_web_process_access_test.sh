@@ -60,6 +60,10 @@ for case in "${CASES[@]}"; do
   [ -n "$web" ] || fail "$name: no web process"
   awk '/^Max core file size/ { exit !($5 == 0 && $6 == 0) }' "/proc/$web/limits" ||
     fail "$name: the web process may write a core: $(grep 'core file' "/proc/$web/limits")"
+  # The program's own limit too: every process it starts inherits it, not only the one whose
+  # extension lowers it again.
+  awk '/^Max core file size/ { exit !($5 == 0 && $6 == 0) }' "/proc/$pid/limits" ||
+    fail "$name: the program may write a core: $(grep 'core file' "/proc/$pid/limits")"
 
   status=0
   # shellcheck disable=SC2016  # $0 is the web process's PID, expanded by the inner shell
