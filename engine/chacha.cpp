@@ -53,6 +53,19 @@ template <int N>
   return Lanes{} + v;
 }
 
+// A column round and a diagonal round, of one block or of every lane's.
+template <typename State>
+[[gnu::always_inline]] inline void double_round(State& x) {
+  quarter_round(x, 0, 4, 8, 12);
+  quarter_round(x, 1, 5, 9, 13);
+  quarter_round(x, 2, 6, 10, 14);
+  quarter_round(x, 3, 7, 11, 15);
+  quarter_round(x, 0, 5, 10, 15);
+  quarter_round(x, 1, 6, 11, 12);
+  quarter_round(x, 2, 7, 8, 13);
+  quarter_round(x, 3, 4, 9, 14);
+}
+
 }  // namespace
 
 void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::uint64_t counter,
@@ -64,16 +77,7 @@ void chacha_block(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std::
   input[14] = static_cast<std::uint32_t>(iv);
   input[15] = static_cast<std::uint32_t>(iv >> 32);
   ChaChaBlock x = input;
-  for (int r = 0; r < rounds; r += 2) {
-    quarter_round(x, 0, 4, 8, 12);
-    quarter_round(x, 1, 5, 9, 13);
-    quarter_round(x, 2, 6, 10, 14);
-    quarter_round(x, 3, 7, 11, 15);
-    quarter_round(x, 0, 5, 10, 15);
-    quarter_round(x, 1, 6, 11, 12);
-    quarter_round(x, 2, 7, 8, 13);
-    quarter_round(x, 3, 4, 9, 14);
-  }
+  for (int r = 0; r < rounds; r += 2) double_round(x);
   for (int i = 0; i < 16; ++i) out[i] = x[i] + input[i];
   text::secure_wipe(x.data(), sizeof x);
   text::secure_wipe(input.data(), sizeof input);
@@ -99,16 +103,7 @@ void chacha_blocks(std::span<const std::uint8_t, 32> key, std::uint64_t iv, std:
   input[14] = splat(static_cast<std::uint32_t>(iv));
   input[15] = splat(static_cast<std::uint32_t>(iv >> 32));
   LaneState x = input;
-  for (int r = 0; r < rounds; r += 2) {
-    quarter_round(x, 0, 4, 8, 12);
-    quarter_round(x, 1, 5, 9, 13);
-    quarter_round(x, 2, 6, 10, 14);
-    quarter_round(x, 3, 7, 11, 15);
-    quarter_round(x, 0, 5, 10, 15);
-    quarter_round(x, 1, 6, 11, 12);
-    quarter_round(x, 2, 7, 8, 13);
-    quarter_round(x, 3, 4, 9, 14);
-  }
+  for (int r = 0; r < rounds; r += 2) double_round(x);
   for (std::size_t i = 0; i < 16; ++i) {
     const Lanes word = x[i] + input[i];
     for (std::size_t lane = 0; lane < CHACHA_LANES; ++lane) out[lane][i] = word[lane];
