@@ -423,7 +423,22 @@ class CompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEve
   int error_;  // -1: success
 };
 
-class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+// Arguments of an event that its handler may mark handled, as the runtime reads back after it.
+template <typename Interface>
+class HandledArgs : public ComObject<Interface> {
+ public:
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  BOOL handled_ = FALSE;
+};
+
+class NewWindowArgs final : public HandledArgs<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
   NewWindowArgs(std::wstring uri, bool user) : uri_(std::move(uri)), user_(user) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
@@ -437,19 +452,10 @@ class NewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEven
     *window = nullptr;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
     *value = user_ ? TRUE : FALSE;
     return S_OK;
   }
-  BOOL handled_ = FALSE;
 
  private:
   std::wstring uri_;
@@ -672,21 +678,6 @@ std::string window_state() {
   if (::IsIconic(parent)) return " window=minimized";
   return ::IsWindowVisible(parent) ? " window=visible" : " window=hidden";
 }
-
-// Arguments of an event that its handler may mark handled, as the runtime reads back after it.
-template <typename Interface>
-class HandledArgs : public ComObject<Interface> {
- public:
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
-  BOOL handled_ = FALSE;
-};
 
 class KeyArgs final : public HandledArgs<ICoreWebView2AcceleratorKeyPressedEventArgs> {
  public:
