@@ -178,9 +178,7 @@ TEST_P(AHolderThatLetsGo, WithinItsTimeDoesNotMakeCopyFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemClipboard, AHolderThatLetsGo, ::testing::Values(50, 100),
-                         [](const auto& row) {
-                           return "After" + std::to_string(row.param) + "Ms";
-                         });
+                         [](const auto& row) { return "Held" + std::to_string(row.param) + "Ms"; });
 
 // A holder that never lets go: the quick attempts, then timed waits up to the bound, then the
 // system's error; nothing of ours on the clipboard.
