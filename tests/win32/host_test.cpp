@@ -15,6 +15,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "child_process.hpp"
 #include "platform/win32/main_window.hpp"
 #include "platform/win32/webview_runtime.hpp"
+#include "row_name.hpp"
 #include "screen_dpi.hpp"
 #include "ui/main_view.hpp"
 #include "webui/start_document.hpp"
@@ -265,6 +267,18 @@ class Host : public ::testing::Test {
   ScopedVariable no_exit_delay_{L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS", std::nullopt};
   test::ScreenDpi dpi_{96};
 };
+
+// The fixture with a row of a table.
+template <typename Row>
+class HostRow : public Host, public ::testing::WithParamInterface<Row> {};
+
+struct Step {
+  const char* name;
+  const wchar_t* step;
+};
+void PrintTo(const Step& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
 
 TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted) {
   App app(install_program(scratch("loader"), true));
@@ -527,54 +541,70 @@ TEST_F(Host, WithoutARuntimeTheBoxOffersToOpenTheDownloadPage) {
 }
 
 // The loader's "not found" is a missing runtime; any other failure is one that could not start.
-TEST_F(Host, ARuntimeThatFailsToStartIsNamedForWhatHappened) {
-  const struct {
-    const wchar_t* step;
-    const wchar_t* told;
-  } cases[] = {{L"environment", L"WebView2 Runtime is missing"},
-               {L"controller", L"The web view could not start."}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.step, c.step + std::wcslen(c.step)));
-    const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", c.step);
-    App app(install_program(scratch("failing"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("create ");
-    HWND main_window = nullptr;
-    ASSERT_TRUE(wait_until(
-        [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
-    ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
-    EXPECT_FALSE(::IsWindowVisible(main_window));
-    app.expect_told(c.told);
-  }
+struct Failure {
+  const char* name;
+  const wchar_t* step;
+  const wchar_t* told;
+};
+void PrintTo(const Failure& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ARuntimeThatFailsToStart = HostRow<Failure>;
+
+TEST_P(ARuntimeThatFailsToStart, IsNamedForWhatHappened) {
+  const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", GetParam().step);
+  App app(install_program(scratch("failing"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("create ");
+  HWND main_window = nullptr;
+  ASSERT_TRUE(wait_until(
+      [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+  ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
+  EXPECT_FALSE(::IsWindowVisible(main_window));
+  app.expect_told(GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ARuntimeThatFailsToStart,
+    ::testing::Values(Failure{"environment", L"environment", L"WebView2 Runtime is missing"},
+                      Failure{"controller", L"controller", L"The web view could not start."}),
+    velmora::testing::RowName());
 
 // A runtime that renders nothing for a hidden window never reports the painted frame: the
 // window appears all the same once the bound has passed. One that paints shows it at once.
-TEST_F(Host, TheWindowAppearsWhetherOrNotTheHiddenPagePaints) {
-  const struct {
-    const wchar_t* paint;
-    bool shown_by_bound;
-  } cases[] = {{L"visible", true}, {L"always", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.paint, c.paint + std::wcslen(c.paint)));
-    const ScopedVariable paint(L"VELMORA_FAKE_WEBVIEW_PAINT", c.paint);
-    App app(install_program(scratch("paint"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.post({{"kind", "ready"}});
-    app.expect("ExecuteScript \"");
-    EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
-    app.expect("painted");  // the page paints once it can be seen, or at once
-    app.close(window);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    const bool warned =
-        output.find(
-            "WARNING host: the window is shown: the page reported no painted frame in 3 "
-            "s") != std::string::npos;
-    EXPECT_EQ(warned, c.shown_by_bound) << output;
-  }
+struct Painting {
+  const char* name;
+  const wchar_t* paint;
+  bool shown_by_bound;
+};
+void PrintTo(const Painting& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using TheWindowAppears = HostRow<Painting>;
+
+TEST_P(TheWindowAppears, WhetherOrNotTheHiddenPagePaints) {
+  const ScopedVariable paint(L"VELMORA_FAKE_WEBVIEW_PAINT", GetParam().paint);
+  App app(install_program(scratch("paint"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.post({{"kind", "ready"}});
+  app.expect("ExecuteScript \"");
+  EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
+  app.expect("painted");  // the page paints once it can be seen, or at once
+  app.close(window);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  const bool warned =
+      output.find(
+          "WARNING host: the window is shown: the page reported no painted frame in 3 "
+          "s") != std::string::npos;
+  EXPECT_EQ(warned, GetParam().shown_by_bound) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, TheWindowAppears,
+                         ::testing::Values(Painting{"paints when visible", L"visible", true},
+                                           Painting{"paints always", L"always", false}),
+                         velmora::testing::RowName());
 
 TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
   App app(install_program(scratch("never-ready"), true));
@@ -593,51 +623,64 @@ TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
 
 // The close button and Alt+F4 (SC_CLOSE), a window manager's WM_CLOSE and the end of the session
 // all end the process with status 0.
-TEST_F(Host, EveryWayOfClosingEndsWithStatusZero) {
-  const struct {
-    UINT message;
-    WPARAM wparam;
-  } closes[] = {{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}, {WM_ENDSESSION, TRUE}};
-  for (const auto& close : closes) {
-    SCOPED_TRACE(close.message);
-    App app(install_program(scratch("closes"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    ASSERT_TRUE(::PostMessageW(window, close.message, close.wparam, 0));
-    app.expect("Close");
-    EXPECT_EQ(app.wait(), 0u);
-  }
+struct Closing {
+  const char* name;
+  UINT message;
+  WPARAM wparam;
+};
+void PrintTo(const Closing& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using EveryWayOfClosing = HostRow<Closing>;
+
+TEST_P(EveryWayOfClosing, EndsWithStatusZero) {
+  App app(install_program(scratch("closes"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  ASSERT_TRUE(::PostMessageW(window, GetParam().message, GetParam().wparam, 0));
+  app.expect("Close");
+  EXPECT_EQ(app.wait(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, EveryWayOfClosing,
+                         ::testing::Values(Closing{"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE},
+                                           Closing{"WM_CLOSE", WM_CLOSE, 0},
+                                           Closing{"WM_ENDSESSION", WM_ENDSESSION, TRUE}),
+                         velmora::testing::RowName());
 
 // Closed while the runtime still creates the environment or the web view: status 0, whenever the
 // creation completes.
-TEST_F(Host, ClosingDuringTheWebViewsCreationEndsWithStatusZero) {
-  for (const wchar_t* step : {L"environment", L"controller"}) {
-    SCOPED_TRACE(std::string(step, step + std::wcslen(step)));
-    const ScopedVariable hold(L"VELMORA_FAKE_WEBVIEW_HOLD", step);
-    App app(install_program(scratch("close-early"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("holding ");
-    HWND window = nullptr;
-    ASSERT_TRUE(wait_until(
-        [&] { return (window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
-    ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
-    app.try_send("release");  // may come too late for a process that has ended
-    EXPECT_EQ(app.wait(), 0u);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("unexpected"), std::string::npos) << output;
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-    // A creation that completes after the close goes no further, and a late web view is closed.
-    if (output.find("fake: released") != std::string::npos) {
-      if (std::wstring_view(step) == L"environment") {
-        EXPECT_EQ(output.find("CreateCoreWebView2Controller"), std::string::npos) << output;
-      } else {
-        EXPECT_NE(output.find("fake: Close"), std::string::npos) << output;
-      }
+using ClosingDuringTheWebViewsCreation = HostRow<Step>;
+
+TEST_P(ClosingDuringTheWebViewsCreation, EndsWithStatusZero) {
+  const ScopedVariable hold(L"VELMORA_FAKE_WEBVIEW_HOLD", GetParam().step);
+  App app(install_program(scratch("close-early"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("holding ");
+  HWND window = nullptr;
+  ASSERT_TRUE(wait_until(
+      [&] { return (window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+  ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
+  app.try_send("release");  // may come too late for a process that has ended
+  EXPECT_EQ(app.wait(), 0u);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("unexpected"), std::string::npos) << output;
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  // A creation that completes after the close goes no further, and a late web view is closed.
+  if (output.find("fake: released") != std::string::npos) {
+    if (std::wstring_view(GetParam().step) == L"environment") {
+      EXPECT_EQ(output.find("CreateCoreWebView2Controller"), std::string::npos) << output;
+    } else {
+      EXPECT_NE(output.find("fake: Close"), std::string::npos) << output;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, ClosingDuringTheWebViewsCreation,
+                         ::testing::Values(Step{"environment", L"environment"},
+                                           Step{"controller", L"controller"}),
+                         velmora::testing::RowName());
 
 // The user's changes, made through the page: length 24, digits off, custom characters, a
 // password generated. Returns the page's full mount of that state, as a page that reports
@@ -831,28 +874,38 @@ TEST_F(HostLookup, RunsTheRuntimeAndKeepsTheProfileThePoliciesNameForVelmora) {
   app.close(window);
 }
 
-TEST_F(HostLookup, ABrokenLoaderBesideVelmoraGivesWayToTheInstalledRuntime) {
-  for (const char* broken : {"not a DLL", "without the export"}) {
-    SCOPED_TRACE(broken);
-    const fs::path folder = scratch("broken-loader");
-    const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
-    const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
-    const fs::path program = install_program(folder, false);
-    if (broken == std::string_view("not a DLL")) {
-      std::ofstream(folder / "WebView2Loader.dll") << "not a DLL\n";
-    } else {
-      fs::copy_file(here() / "velmora_win32_unrelated.dll", folder / "WebView2Loader.dll");
-    }
-    App app(program);
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    const std::string created = find_line(app.lines(), "create ");
-    EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
-    EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
-    app.until_shown(window);
-    app.close(window);
-  }
+struct Broken {
+  const char* name;
+};
+void PrintTo(const Broken& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+class ABrokenLoaderBesideVelmora : public HostLookup,
+                                   public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(ABrokenLoaderBesideVelmora, GivesWayToTheInstalledRuntime) {
+  const fs::path folder = scratch("broken-loader");
+  const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  const fs::path program = install_program(folder, false);
+  if (GetParam().name == std::string_view("not a DLL")) {
+    std::ofstream(folder / "WebView2Loader.dll") << "not a DLL\n";
+  } else {
+    fs::copy_file(here() / "velmora_win32_unrelated.dll", folder / "WebView2Loader.dll");
+  }
+  App app(program);
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  const std::string created = find_line(app.lines(), "create ");
+  EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
+  EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
+  app.until_shown(window);
+  app.close(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostLookup, ABrokenLoaderBesideVelmora,
+                         ::testing::Values(Broken{"not a DLL"}, Broken{"without the export"}),
+                         velmora::testing::RowName());
 
 // As the loader does: a creation that completes with a failure is asked once more; one that
 // fails at once is told at once.
@@ -898,30 +951,38 @@ TEST_F(HostLookup, AnInstalledRuntimeTooOldIsNamedWithBothVersions) {
 
 // A runtime older than the one with custom schemes cannot show the page: the user is told which
 // version was found and which is needed, whatever found it (here the loader beside the program).
-TEST_F(Host, ARuntimeTooOldIsNamedWithBothVersions) {
-  const struct {
-    const wchar_t* version;
-    bool enough;
-  } cases[] = {{L"100.0.1185.39", false},
-               {L"110.0.1587.39", false},
-               {L"110.0.1587.40", true},
-               {L"131.0.2903.40 beta", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.version, c.version + std::wcslen(c.version)));
-    const ScopedVariable version(L"VELMORA_FAKE_WEBVIEW_VERSION", c.version);
-    App app(install_program(scratch("old"), true));
-    ASSERT_TRUE(app.started());
-    if (c.enough) {
-      const HWND window = app.until_navigation();
-      app.until_shown(window);
-      app.close(window);
-      continue;
-    }
-    app.expect_told(L"is too old: version " + std::wstring(c.version) +
-                    L" found, 110.0.1587.40 or later needed.");
-    EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
-  }
+struct RuntimeVersion {
+  const char* name;
+  const wchar_t* version;
+  bool enough;
+};
+void PrintTo(const RuntimeVersion& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ARuntimeTooOld = HostRow<RuntimeVersion>;
+
+TEST_P(ARuntimeTooOld, IsNamedWithBothVersions) {
+  const ScopedVariable version(L"VELMORA_FAKE_WEBVIEW_VERSION", GetParam().version);
+  App app(install_program(scratch("old"), true));
+  ASSERT_TRUE(app.started());
+  if (GetParam().enough) {
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    app.close(window);
+    return;
+  }
+  app.expect_told(L"is too old: version " + std::wstring(GetParam().version) +
+                  L" found, 110.0.1587.40 or later needed.");
+  EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ARuntimeTooOld,
+                         ::testing::Values(RuntimeVersion{"major 100", L"100.0.1185.39", false},
+                                           RuntimeVersion{"one below", L"110.0.1587.39", false},
+                                           RuntimeVersion{"the oldest enough", L"110.0.1587.40",
+                                                          true},
+                                           RuntimeVersion{"a beta", L"131.0.2903.40 beta", true}),
+                         velmora::testing::RowName());
 
 // The variables that would open the page to a debugger never reach the runtime.
 TEST_F(Host, DebuggingVariablesAreRemovedBeforeTheRuntimeStarts) {
