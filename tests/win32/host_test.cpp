@@ -508,37 +508,47 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
 
 // An address in a message box cannot be clicked: the box asks whether to open the download
 // page, and Yes hands it to the default browser (the harness prints it instead).
-TEST_F(Host, WithoutARuntimeTheBoxOffersToOpenTheDownloadPage) {
-  for (const int button : {IDYES, IDNO}) {
-    SCOPED_TRACE(button == IDYES ? "Yes" : "No");
-    const fs::path folder = scratch("missing-offer");
-    fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
-    App app(folder / "harness.exe");
-    ASSERT_TRUE(app.started());
-    DWORD status = 0;
-    HWND box = nullptr;
-    // Shown: until the box has set itself up, wine's still holds every button of its template.
-    ASSERT_TRUE(wait_until([&] {
-      box = find_window(app.id(), L"#32770");
-      return box != nullptr && window_text(box) == L"Velmora" && ::IsWindowVisible(box);
-    }));
-    // Yes and No, and no OK.
-    EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
-    EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
-    EXPECT_EQ(::GetDlgItem(box, IDOK), nullptr);
-    const std::wstring text = app.close_message_box(&status, nullptr, button);
-    EXPECT_NE(text.find(L"WebView2 Runtime is missing"), std::wstring::npos);
-    EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
-    EXPECT_EQ(status, 1u);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("external: ") != std::string::npos, button == IDYES) << output;
-    if (button == IDYES) {
-      EXPECT_NE(output.find("external: https://developer.microsoft.com/microsoft-edge/webview2/\n"),
-                std::string::npos)
-          << output;
-    }
+struct Answer {
+  const char* name;
+  int button;
+};
+void PrintTo(const Answer& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using WithoutARuntimeTheBox = HostRow<Answer>;
+
+TEST_P(WithoutARuntimeTheBox, OffersToOpenTheDownloadPage) {
+  const fs::path folder = scratch("missing-offer");
+  fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
+  App app(folder / "harness.exe");
+  ASSERT_TRUE(app.started());
+  DWORD status = 0;
+  HWND box = nullptr;
+  // Shown: until the box has set itself up, wine's still holds every button of its template.
+  ASSERT_TRUE(wait_until([&] {
+    box = find_window(app.id(), L"#32770");
+    return box != nullptr && window_text(box) == L"Velmora" && ::IsWindowVisible(box);
+  }));
+  // Yes and No, and no OK.
+  EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
+  EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
+  EXPECT_EQ(::GetDlgItem(box, IDOK), nullptr);
+  const std::wstring text = app.close_message_box(&status, nullptr, GetParam().button);
+  EXPECT_NE(text.find(L"WebView2 Runtime is missing"), std::wstring::npos);
+  EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("external: ") != std::string::npos, GetParam().button == IDYES) << output;
+  if (GetParam().button == IDYES) {
+    EXPECT_NE(output.find("external: https://developer.microsoft.com/microsoft-edge/webview2/\n"),
+              std::string::npos)
+        << output;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, WithoutARuntimeTheBox,
+                         ::testing::Values(Answer{"yes", IDYES}, Answer{"no", IDNO}),
+                         velmora::testing::RowName());
 
 // The loader's "not found" is a missing runtime; any other failure is one that could not start.
 struct Failure {
@@ -712,45 +722,54 @@ std::string change_and_mount(App& app) {
 // Once shown, a lost web process costs nothing: a renderer that exited is reloaded, a browser
 // process that went is started anew with a new web view in the same window; what the old page
 // still sends is dropped, and the new page's "ready" gets the state as it was.
-TEST_F(Host, AWebViewProcessLostOnceShownComesBackWithTheCurrentState) {
-  const struct {
-    const char* failure;
-    std::vector<const char*> recovery;  // what the fake sees the host do
-  } cases[] = {{"fail 1", {"Reload"}}, {"fail 0", {"Close", "create ", "Navigate "}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.failure);
-    App app(install_program(scratch("dies"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-
-    app.send(c.failure);
-    for (const char* step : c.recovery) app.expect(step);
-    // A click the old page sent on its way out: no answer, nothing generated.
-    const std::size_t from = app.mark();
-    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
-    app.sync();
-    EXPECT_EQ(find_line(app.since(from), "ExecuteScript "), "");
-    app.post({{"kind", "ready"}});
-    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-    EXPECT_TRUE(::IsWindowVisible(window));
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-
-    // The page works as before; a second loss within the minute is told, status 1.
-    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
-    app.expect("ExecuteScript \"window.velmora.patch(");
-    app.send("fail 1");
-    DWORD status = 0;
-    EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped"),
-              std::wstring::npos);
-    EXPECT_EQ(status, 1u);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_NE(output.find("WARNING host: the web view's process stopped: its "), std::string::npos)
-        << output;
-  }
+struct Loss {
+  const char* name;
+  const char* failure;
+  std::vector<const char*> recovery;  // what the fake sees the host do
+};
+void PrintTo(const Loss& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using AWebViewProcessLostOnceShown = HostRow<Loss>;
+
+TEST_P(AWebViewProcessLostOnceShown, ComesBackWithTheCurrentState) {
+  App app(install_program(scratch("dies"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+
+  app.send(GetParam().failure);
+  for (const char* step : GetParam().recovery) app.expect(step);
+  // A click the old page sent on its way out: no answer, nothing generated.
+  const std::size_t from = app.mark();
+  app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+  app.sync();
+  EXPECT_EQ(find_line(app.since(from), "ExecuteScript "), "");
+  app.post({{"kind", "ready"}});
+  EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+  EXPECT_TRUE(::IsWindowVisible(window));
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+
+  // The page works as before; a second loss within the minute is told, status 1.
+  app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+  app.expect("ExecuteScript \"window.velmora.patch(");
+  app.send("fail 1");
+  DWORD status = 0;
+  EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped"),
+            std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_NE(output.find("WARNING host: the web view's process stopped: its "), std::string::npos)
+      << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, AWebViewProcessLostOnceShown,
+    ::testing::Values(Loss{"renderer exited", "fail 1", {"Reload"}},
+                      Loss{"browser exited", "fail 0", {"Close", "create ", "Navigate "}}),
+    velmora::testing::RowName());
 
 // A renderer that stops answering is given 10 s to answer again (the runtime says so every few
 // seconds meanwhile); past that its web view goes, and a new one in the same window gets the
