@@ -1301,108 +1301,124 @@ TEST_F(Host, AtTheEndOfTheSessionAFailingWebViewEndsTheProgramQuietly) {
 // failure while the session shuts down is its end, told to no one, status 0; a logoff that is
 // cancelled (by WM_ENDSESSION, or before this program was asked) brings the page back with the
 // user's state. A failure on the way back, once the session has begun to end, ends it quietly.
-TEST_F(Host, ALogoffInEitherOrderIsQuietAndACancelledOneBringsThePageBack) {
-  enum class Order { QueryFirst, RuntimeFirst, DuringTheRecovery };
-  const struct {
-    const char* name;
-    Order order;
-    bool cancelled;
-  } cases[] = {
-      {"asked first, ends", Order::QueryFirst, false},
-      {"runtime first, ends", Order::RuntimeFirst, false},
-      {"asked first, cancelled", Order::QueryFirst, true},
-      {"runtime first, cancelled before the query", Order::RuntimeFirst, true},
-      {"begins while the page comes back", Order::DuringTheRecovery, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Long enough for the logoff to begin while the host waits for the exit.
-    const ScopedVariable slow_exit(
-        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
-        c.order == Order::DuringTheRecovery ? std::optional<std::wstring>(L"2000") : std::nullopt);
-    App app(install_program(scratch("logoff-order"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-    const auto query = [&] {
-      DWORD_PTR answer = 0;
-      EXPECT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
-                                      SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
-                0);
-      EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
-    };
-    if (c.order == Order::DuringTheRecovery) {
-      app.send("fail 0");
-      app.expect("Close");
-      app.send("session-ending");
-      app.expect("controller-refused shutting-down");
-      EXPECT_EQ(app.wait(), 0u);
-    } else {
-      if (c.order == Order::QueryFirst) query();
-      app.send("session-ending");
-      app.send("fail 0");
-      app.expect("BrowserProcessExited");
-      app.sync();
-      if (c.order == Order::RuntimeFirst && !c.cancelled) query();
-      if (!c.cancelled) {
-        ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-        EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
-      } else {
-        app.send("session-cancelled");
-        if (c.order == Order::QueryFirst) {
-          ::SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
-        }
-        app.expect("Close");
-        app.expect("create ");
-        app.expect("Navigate ");
-        app.post({{"kind", "ready"}});
-        EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-        EXPECT_TRUE(::IsWindowVisible(window));
-        app.close(window);
-      }
-    }
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
-    EXPECT_EQ(output.find("controller-busy"), std::string::npos) << output;
-  }
+enum class Order { QueryFirst, RuntimeFirst, DuringTheRecovery };
+struct Logoff {
+  const char* name;
+  Order order;
+  bool cancelled;
+};
+void PrintTo(const Logoff& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ALogoffInEitherOrder = HostRow<Logoff>;
+
+TEST_P(ALogoffInEitherOrder, IsQuietAndACancelledOneBringsThePageBack) {
+  const Logoff& c = GetParam();
+  // Long enough for the logoff to begin while the host waits for the exit.
+  const ScopedVariable slow_exit(
+      L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+      c.order == Order::DuringTheRecovery ? std::optional<std::wstring>(L"2000") : std::nullopt);
+  App app(install_program(scratch("logoff-order"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+  const auto query = [&] {
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                    SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
+              0);
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  };
+  if (c.order == Order::DuringTheRecovery) {
+    app.send("fail 0");
+    app.expect("Close");
+    app.send("session-ending");
+    app.expect("controller-refused shutting-down");
+    EXPECT_EQ(app.wait(), 0u);
+  } else {
+    if (c.order == Order::QueryFirst) query();
+    app.send("session-ending");
+    app.send("fail 0");
+    app.expect("BrowserProcessExited");
+    app.sync();
+    if (c.order == Order::RuntimeFirst && !c.cancelled) query();
+    if (!c.cancelled) {
+      ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+      EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
+    } else {
+      app.send("session-cancelled");
+      if (c.order == Order::QueryFirst) {
+        ::SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+      }
+      app.expect("Close");
+      app.expect("create ");
+      app.expect("Navigate ");
+      app.post({{"kind", "ready"}});
+      EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+      EXPECT_TRUE(::IsWindowVisible(window));
+      app.close(window);
+    }
+  }
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+  EXPECT_EQ(output.find("controller-busy"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ALogoffInEitherOrder,
+    ::testing::Values(Logoff{"asked first, ends", Order::QueryFirst, false},
+                      Logoff{"runtime first, ends", Order::RuntimeFirst, false},
+                      Logoff{"asked first, cancelled", Order::QueryFirst, true},
+                      Logoff{"runtime first, cancelled before the query", Order::RuntimeFirst,
+                             true},
+                      Logoff{"begins while the page comes back", Order::DuringTheRecovery, false}),
+    velmora::testing::RowName());
 
 // After its browser process went, the web view is made anew only once that process's exit is
 // reported (the profile folder is held until then), whichever of the two events comes first.
-TEST_F(Host, ANewBrowserProcessWaitsForTheOldOnesExit) {
-  const struct {
-    const wchar_t* order;
-    const wchar_t* exit_ms;
-  } cases[] = {{L"first", nullptr}, {L"after", L"2500"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.order, c.order + std::wcslen(c.order)));
-    const ScopedVariable order(L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", c.order);
-    const ScopedVariable delay(
-        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
-        c.exit_ms != nullptr ? std::optional<std::wstring>(c.exit_ms) : std::nullopt);
-    App app(install_program(scratch("browser-exit"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-    const std::size_t from = app.mark();
-    app.send("fail 0");
-    app.expect("Close");
-    app.expect("CreateCoreWebView2Controller ");
-    app.expect("Navigate ");
-    const auto renewed = app.since(from);
-    EXPECT_LT(position(renewed, "BrowserProcessExited"), position(renewed, "create "));
-    EXPECT_EQ(position(renewed, "controller-busy"), -1);
-    app.post({{"kind", "ready"}});
-    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-    app.close(window);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("was not reported"), std::string::npos) << output;
-  }
+struct ExitOrder {
+  const char* name;
+  const wchar_t* order;
+  const wchar_t* exit_ms;
+};
+void PrintTo(const ExitOrder& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ANewBrowserProcess = HostRow<ExitOrder>;
+
+TEST_P(ANewBrowserProcess, WaitsForTheOldOnesExit) {
+  const ExitOrder& c = GetParam();
+  const ScopedVariable order(L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", c.order);
+  const ScopedVariable delay(
+      L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+      c.exit_ms != nullptr ? std::optional<std::wstring>(c.exit_ms) : std::nullopt);
+  App app(install_program(scratch("browser-exit"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+  const std::size_t from = app.mark();
+  app.send("fail 0");
+  app.expect("Close");
+  app.expect("CreateCoreWebView2Controller ");
+  app.expect("Navigate ");
+  const auto renewed = app.since(from);
+  EXPECT_LT(position(renewed, "BrowserProcessExited"), position(renewed, "create "));
+  EXPECT_EQ(position(renewed, "controller-busy"), -1);
+  app.post({{"kind", "ready"}});
+  EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+  app.close(window);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("was not reported"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ANewBrowserProcess,
+                         ::testing::Values(ExitOrder{"exit first", L"first", nullptr},
+                                           ExitOrder{"exit after", L"after", L"2500"}),
+                         velmora::testing::RowName());
 
 // A first start that creates the profile may take longer than the page is given: the web view's
 // creation has a bound of its own, and the page's starts at the navigation.
@@ -1420,29 +1436,34 @@ TEST_F(Host, ASlowFirstStartIsNoFailure) {
 // A web view made in the hidden window can answer MoveFocus with success once the window is
 // shown and still not take the keyboard: it is asked again until its GotFocus comes, within a
 // bound past which the host says so.
-TEST_F(Host, APageThatDoesNotTakeTheFocusOnceShownIsAskedAgain) {
-  for (const wchar_t* mode : {L"lost-thrice", L"lost-always"}) {
-    const bool arrives = std::wstring_view(mode) == L"lost-thrice";
-    SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
-    const ScopedVariable lost(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", mode);
-    App app(install_program(scratch("focus"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    for (int i = 0; i < 3; ++i) app.expect("MoveFocus-lost 0 window=visible");
-    if (arrives) {
-      app.expect("MoveFocus 0 window=visible");
-      app.expect("GotFocus");
-    } else {
-      app.expect_logged("WARNING host: the page did not take the keyboard focus in 5 tries");
-    }
-    app.close(window);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_EQ(output.find("did not take the keyboard focus") != std::string::npos, !arrives)
-        << output;
+using APageThatDoesNotTakeTheFocusOnceShown = HostRow<Step>;
+
+TEST_P(APageThatDoesNotTakeTheFocusOnceShown, IsAskedAgain) {
+  const wchar_t* mode = GetParam().step;
+  const bool arrives = std::wstring_view(mode) == L"lost-thrice";
+  const ScopedVariable lost(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", mode);
+  App app(install_program(scratch("focus"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  for (int i = 0; i < 3; ++i) app.expect("MoveFocus-lost 0 window=visible");
+  if (arrives) {
+    app.expect("MoveFocus 0 window=visible");
+    app.expect("GotFocus");
+  } else {
+    app.expect_logged("WARNING host: the page did not take the keyboard focus in 5 tries");
   }
+  app.close(window);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_EQ(output.find("did not take the keyboard focus") != std::string::npos, !arrives)
+      << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, APageThatDoesNotTakeTheFocusOnceShown,
+                         ::testing::Values(Step{"lost thrice", L"lost-thrice"},
+                                           Step{"lost always", L"lost-always"}),
+                         velmora::testing::RowName());
 
 // The stand-in UI Automation core (fake_ui_automation.cpp) as the system's own: in the prefix's
 // System32 folder, taken before wine's builtin, which lacks the notification event. What was
