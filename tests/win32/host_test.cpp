@@ -1177,53 +1177,66 @@ TEST_F(Host, AltF4ClosesTheWindowWithStatusZero) {
 // one more try after a short wait, and then the user learns what to do. The two codes mean
 // different things: 0x8007139F a browser process with other options; 0x800700AA a folder that
 // cannot be written (told at once), else one in use or damaged. The box names folder and code.
-TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
-  {
-    const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
-    App app(install_program(scratch("busy-once"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("controller-busy");
-    const HWND window = app.until_navigation();
-    EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
-                            [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
-              2);
-    app.until_shown(window);
-    app.close(window);
-  }
+TEST_F(Host, AProfileFolderInUseOnceIsTriedOnceMore) {
+  const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
+  App app(install_program(scratch("busy-once"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("controller-busy");
+  const HWND window = app.until_navigation();
+  EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
+                          [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
+            2);
+  app.until_shown(window);
+  app.close(window);
+}
+
+struct BusyProfile {
+  const char* name;
+  const wchar_t* code;
+  bool not_writable;  // a file where the profile folder should be
+  int tries;
+  const wchar_t* told;  // {} stands for the folder
+};
+void PrintTo(const BusyProfile& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using AProfileFolderInUse = HostRow<BusyProfile>;
+
+TEST_P(AProfileFolderInUse, IsTriedOnceMoreAndThenNamed) {
+  const BusyProfile& c = GetParam();
   const std::wstring profile = local_app_data() + L"\\Velmora";
   const fs::path a_file = scratch("busy-profile") / "not-a-folder";
   std::ofstream(a_file) << "a file where the profile folder should be\n";
-  const struct {
-    const wchar_t* code;
-    std::optional<std::wstring> user_data;
-    int tries;
-    std::wstring told;
-  } cases[] = {
-      {L"8007139F", std::nullopt, 2,
-       L"in use by a browser process that runs with other options: " + profile +
-           L" (error 0x8007139F).\n\nClose the other Velmora windows, wait a moment and start "
-           L"Velmora again. If the WebView2 Runtime has just been updated"},
-      {L"800700AA", std::nullopt, 2,
-       L"in use or damaged: " + profile +
-           L" (error 0x800700AA).\n\nClose the other Velmora windows, wait a moment and start "
-           L"Velmora again. If this stays, delete that folder"},
-      {L"800700AA", a_file.wstring(), 1,
-       L"cannot be written: " + a_file.wstring() +
-           L" (error 0x800700AA).\n\nGive your account the right to write there"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.code, c.code + std::wcslen(c.code)) +
-                 (c.user_data ? " not writable" : ""));
-    const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
-    const ScopedVariable code(L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", c.code);
-    const ScopedVariable user_data(L"WEBVIEW2_USER_DATA_FOLDER", c.user_data);
-    App app(install_program(scratch("busy"), true));
-    ASSERT_TRUE(app.started());
-    for (int i = 0; i < c.tries; ++i) app.expect("controller-busy");
-    app.expect_told(c.told);
-    EXPECT_EQ(count_lines(app.rest(), "fake: controller-busy"), 0u);
-  }
+  const std::wstring folder = c.not_writable ? a_file.wstring() : profile;
+  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
+  const ScopedVariable code(L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", c.code);
+  const ScopedVariable user_data(
+      L"WEBVIEW2_USER_DATA_FOLDER",
+      c.not_writable ? std::optional<std::wstring>(a_file.wstring()) : std::nullopt);
+  App app(install_program(scratch("busy"), true));
+  ASSERT_TRUE(app.started());
+  for (int i = 0; i < c.tries; ++i) app.expect("controller-busy");
+  std::wstring told = c.told;
+  told.replace(told.find(L"{}"), 2, folder);
+  app.expect_told(told);
+  EXPECT_EQ(count_lines(app.rest(), "fake: controller-busy"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, AProfileFolderInUse,
+    ::testing::Values(
+        BusyProfile{"other options", L"8007139F", false, 2,
+                    L"in use by a browser process that runs with other options: {} (error "
+                    L"0x8007139F).\n\nClose the other Velmora windows, wait a moment and start "
+                    L"Velmora again. If the WebView2 Runtime has just been updated"},
+        BusyProfile{"in use or damaged", L"800700AA", false, 2,
+                    L"in use or damaged: {} (error 0x800700AA).\n\nClose the other Velmora "
+                    L"windows, wait a moment and start Velmora again. If this stays, delete that "
+                    L"folder"},
+        BusyProfile{"not writable", L"800700AA", true, 1,
+                    L"cannot be written: {} (error 0x800700AA).\n\nGive your account the right "
+                    L"to write there"}),
+    velmora::testing::RowName());
 
 // Started from a shortcut set to "Run: minimized": the view stays hidden at its size until the
 // window is restored, never shown into a client area of nothing.
