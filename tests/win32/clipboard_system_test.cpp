@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@
 #include "clipboard_texts.hpp"
 #include "platform/clipboard_writer.hpp"
 #include "platform/win32/clipboard_writer.hpp"
+#include "row_name.hpp"
+
+namespace velmora::test {
+// A row is named for its name in the table.
+void PrintTo(const ClipboardCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+}  // namespace velmora::test
 
 namespace velmora::platform::win32 {
 namespace {
@@ -94,21 +103,32 @@ class CountingApi final : public ClipboardApi {
 };
 
 // The table's texts (tests/clipboard_texts.txt, which the X11 clipboard test copies too).
-TEST(SystemClipboard, AnotherProcessReadsBackTheUnicodeText) {
+std::vector<test::ClipboardCase> clipboard_texts() {
+  return test::parse_clipboard_texts(test::CLIPBOARD_TEXTS_FILE)
+      .value_or(std::vector<test::ClipboardCase>{});
+}
+
+TEST(SystemClipboard, TheTableOfTextsIsRead) {
   const auto cases = test::parse_clipboard_texts(test::CLIPBOARD_TEXTS_FILE);
   ASSERT_TRUE(cases.has_value()) << "a line of tests/clipboard_texts.txt is not a row";
-  ASSERT_FALSE(cases->empty());
-  for (const test::ClipboardCase& c : *cases) {
-    SCOPED_TRACE(c.name);
-    const CopyResult result = platform::copy_to_clipboard(c.utf8);
-    ASSERT_TRUE(result.ok) << result.error_code;
-
-    const auto seen = read_in_second_process();
-    ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ(seen->global_size, (c.utf16.size() + 1) * 2);
-    EXPECT_EQ(seen->units, c.utf16 + u'\0');
-  }
+  EXPECT_FALSE(cases->empty());
 }
+
+class EachText : public ::testing::TestWithParam<test::ClipboardCase> {};
+
+TEST_P(EachText, IsReadBackByAnotherProcess) {
+  const test::ClipboardCase& c = GetParam();
+  const CopyResult result = platform::copy_to_clipboard(c.utf8);
+  ASSERT_TRUE(result.ok) << result.error_code;
+
+  const auto seen = read_in_second_process();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->global_size, (c.utf16.size() + 1) * 2);
+  EXPECT_EQ(seen->units, c.utf16 + u'\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemClipboard, EachText, ::testing::ValuesIn(clipboard_texts()),
+                         velmora::testing::RowName());
 
 // What Windows reads to keep an item out of its clipboard history and its cloud clipboard.
 TEST(SystemClipboard, AnotherProcessFindsTheHistoryAndCloudHintsBesideTheText) {
@@ -140,22 +160,25 @@ TEST(SystemClipboard, AnotherProcessFindsTheHistoryAndCloudHintsBesideTheText) {
 
 // Clipboard managers, Windows' own history and Remote Desktop's rdpclip open the clipboard
 // after every change and hold it for a moment: a Copy in that moment still succeeds.
-TEST(SystemClipboard, AHolderThatLetsGoWithin100MsDoesNotMakeCopyFail) {
-  for (const int held_ms : {50, 100}) {
-    SCOPED_TRACE(std::to_string(held_ms) + " ms");
-    auto holder =
-        test::ChildProcess::start(PEER, L"hold-for " + std::to_wstring(held_ms) + L" held-briefly");
-    ASSERT_TRUE(holder.has_value());
-    ASSERT_EQ(holder->read_line(), "holding");
+class AHolderThatLetsGo : public ::testing::TestWithParam<int> {};
 
-    const CopyResult result = platform::copy_to_clipboard("outlasted");
-    EXPECT_TRUE(result.ok) << result.error_code;
-    EXPECT_EQ(holder->wait(TIMEOUT_MS), 0u);
-    const auto seen = read_in_second_process();
-    ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ(seen->units, std::u16string(result.ok ? u"outlasted" : u"held-briefly") + u'\0');
-  }
+TEST_P(AHolderThatLetsGo, WithinItsTimeDoesNotMakeCopyFail) {
+  const int held_ms = GetParam();
+  auto holder =
+      test::ChildProcess::start(PEER, L"hold-for " + std::to_wstring(held_ms) + L" held-briefly");
+  ASSERT_TRUE(holder.has_value());
+  ASSERT_EQ(holder->read_line(), "holding");
+
+  const CopyResult result = platform::copy_to_clipboard("outlasted");
+  EXPECT_TRUE(result.ok) << result.error_code;
+  EXPECT_EQ(holder->wait(TIMEOUT_MS), 0u);
+  const auto seen = read_in_second_process();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->units, std::u16string(result.ok ? u"outlasted" : u"held-briefly") + u'\0');
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemClipboard, AHolderThatLetsGo, ::testing::Values(50, 100),
+                         [](const auto& row) { return "Held" + std::to_string(row.param) + "Ms"; });
 
 // A holder that never lets go: the quick attempts, then timed waits up to the bound, then the
 // system's error; nothing of ours on the clipboard.

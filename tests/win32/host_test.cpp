@@ -15,6 +15,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "child_process.hpp"
 #include "platform/win32/main_window.hpp"
 #include "platform/win32/webview_runtime.hpp"
+#include "row_name.hpp"
 #include "screen_dpi.hpp"
 #include "ui/main_view.hpp"
 #include "webui/start_document.hpp"
@@ -266,6 +268,18 @@ class Host : public ::testing::Test {
   test::ScreenDpi dpi_{96};
 };
 
+// The fixture with a row of a table.
+template <typename Row>
+class HostRow : public Host, public ::testing::WithParamInterface<Row> {};
+
+struct Step {
+  const char* name;
+  const wchar_t* step;
+};
+void PrintTo(const Step& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+
 TEST_F(Host, LoaderBesideTheProgramSetsTheWebViewUpAndShowsTheWindowOncePainted) {
   App app(install_program(scratch("loader"), true));
   ASSERT_TRUE(app.started());
@@ -494,87 +508,113 @@ TEST_F(Host, WithoutARuntimeTheUserIsToldAndTheProgramEndsWithStatusOne) {
 
 // An address in a message box cannot be clicked: the box asks whether to open the download
 // page, and Yes hands it to the default browser (the harness prints it instead).
-TEST_F(Host, WithoutARuntimeTheBoxOffersToOpenTheDownloadPage) {
-  for (const int button : {IDYES, IDNO}) {
-    SCOPED_TRACE(button == IDYES ? "Yes" : "No");
-    const fs::path folder = scratch("missing-offer");
-    fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
-    App app(folder / "harness.exe");
-    ASSERT_TRUE(app.started());
-    DWORD status = 0;
-    HWND box = nullptr;
-    // Shown: until the box has set itself up, wine's still holds every button of its template.
-    ASSERT_TRUE(wait_until([&] {
-      box = find_window(app.id(), L"#32770");
-      return box != nullptr && window_text(box) == L"Velmora" && ::IsWindowVisible(box);
-    }));
-    // Yes and No, and no OK.
-    EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
-    EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
-    EXPECT_EQ(::GetDlgItem(box, IDOK), nullptr);
-    const std::wstring text = app.close_message_box(&status, nullptr, button);
-    EXPECT_NE(text.find(L"WebView2 Runtime is missing"), std::wstring::npos);
-    EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
-    EXPECT_EQ(status, 1u);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("external: ") != std::string::npos, button == IDYES) << output;
-    if (button == IDYES) {
-      EXPECT_NE(output.find("external: https://developer.microsoft.com/microsoft-edge/webview2/\n"),
-                std::string::npos)
-          << output;
-    }
+struct Answer {
+  const char* name;
+  int button;
+};
+void PrintTo(const Answer& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using WithoutARuntimeTheBox = HostRow<Answer>;
+
+TEST_P(WithoutARuntimeTheBox, OffersToOpenTheDownloadPage) {
+  const fs::path folder = scratch("missing-offer");
+  fs::copy_file(here() / "velmora_win32_host_harness.exe", folder / "harness.exe");
+  App app(folder / "harness.exe");
+  ASSERT_TRUE(app.started());
+  DWORD status = 0;
+  HWND box = nullptr;
+  // Shown: until the box has set itself up, wine's still holds every button of its template.
+  ASSERT_TRUE(wait_until([&] {
+    box = find_window(app.id(), L"#32770");
+    return box != nullptr && window_text(box) == L"Velmora" && ::IsWindowVisible(box);
+  }));
+  // Yes and No, and no OK.
+  EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
+  EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
+  EXPECT_EQ(::GetDlgItem(box, IDOK), nullptr);
+  const std::wstring text = app.close_message_box(&status, nullptr, GetParam().button);
+  EXPECT_NE(text.find(L"WebView2 Runtime is missing"), std::wstring::npos);
+  EXPECT_NE(text.find(L"Open the download page in your web browser?"), std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("external: ") != std::string::npos, GetParam().button == IDYES) << output;
+  if (GetParam().button == IDYES) {
+    EXPECT_NE(output.find("external: https://developer.microsoft.com/microsoft-edge/webview2/\n"),
+              std::string::npos)
+        << output;
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Host, WithoutARuntimeTheBox,
+                         ::testing::Values(Answer{"yes", IDYES}, Answer{"no", IDNO}),
+                         velmora::testing::RowName());
+
 // The loader's "not found" is a missing runtime; any other failure is one that could not start.
-TEST_F(Host, ARuntimeThatFailsToStartIsNamedForWhatHappened) {
-  const struct {
-    const wchar_t* step;
-    const wchar_t* told;
-  } cases[] = {{L"environment", L"WebView2 Runtime is missing"},
-               {L"controller", L"The web view could not start."}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.step, c.step + std::wcslen(c.step)));
-    const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", c.step);
-    App app(install_program(scratch("failing"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("create ");
-    HWND main_window = nullptr;
-    ASSERT_TRUE(wait_until(
-        [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
-    ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
-    EXPECT_FALSE(::IsWindowVisible(main_window));
-    app.expect_told(c.told);
-  }
+struct Failure {
+  const char* name;
+  const wchar_t* step;
+  const wchar_t* told;
+};
+void PrintTo(const Failure& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ARuntimeThatFailsToStart = HostRow<Failure>;
+
+TEST_P(ARuntimeThatFailsToStart, IsNamedForWhatHappened) {
+  const ScopedVariable failing(L"VELMORA_FAKE_WEBVIEW_FAIL", GetParam().step);
+  App app(install_program(scratch("failing"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("create ");
+  HWND main_window = nullptr;
+  ASSERT_TRUE(wait_until(
+      [&] { return (main_window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+  ASSERT_TRUE(wait_until([&] { return find_window(app.id(), L"#32770") != nullptr; }));
+  EXPECT_FALSE(::IsWindowVisible(main_window));
+  app.expect_told(GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ARuntimeThatFailsToStart,
+    ::testing::Values(Failure{"environment", L"environment", L"WebView2 Runtime is missing"},
+                      Failure{"controller", L"controller", L"The web view could not start."}),
+    velmora::testing::RowName());
 
 // A runtime that renders nothing for a hidden window never reports the painted frame: the
 // window appears all the same once the bound has passed. One that paints shows it at once.
-TEST_F(Host, TheWindowAppearsWhetherOrNotTheHiddenPagePaints) {
-  const struct {
-    const wchar_t* paint;
-    bool shown_by_bound;
-  } cases[] = {{L"visible", true}, {L"always", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.paint, c.paint + std::wcslen(c.paint)));
-    const ScopedVariable paint(L"VELMORA_FAKE_WEBVIEW_PAINT", c.paint);
-    App app(install_program(scratch("paint"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.post({{"kind", "ready"}});
-    app.expect("ExecuteScript \"");
-    EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
-    app.expect("painted");  // the page paints once it can be seen, or at once
-    app.close(window);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    const bool warned =
-        output.find(
-            "WARNING host: the window is shown: the page reported no painted frame in 3 "
-            "s") != std::string::npos;
-    EXPECT_EQ(warned, c.shown_by_bound) << output;
-  }
+struct Painting {
+  const char* name;
+  const wchar_t* paint;
+  bool shown_by_bound;
+};
+void PrintTo(const Painting& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using TheWindowAppears = HostRow<Painting>;
+
+TEST_P(TheWindowAppears, WhetherOrNotTheHiddenPagePaints) {
+  const ScopedVariable paint(L"VELMORA_FAKE_WEBVIEW_PAINT", GetParam().paint);
+  App app(install_program(scratch("paint"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.post({{"kind", "ready"}});
+  app.expect("ExecuteScript \"");
+  EXPECT_TRUE(wait_until([&] { return ::IsWindowVisible(window) != FALSE; }));
+  app.expect("painted");  // the page paints once it can be seen, or at once
+  app.close(window);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  const bool warned =
+      output.find(
+          "WARNING host: the window is shown: the page reported no painted frame in 3 "
+          "s") != std::string::npos;
+  EXPECT_EQ(warned, GetParam().shown_by_bound) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, TheWindowAppears,
+                         ::testing::Values(Painting{"paints when visible", L"visible", true},
+                                           Painting{"paints always", L"always", false}),
+                         velmora::testing::RowName());
 
 TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
   App app(install_program(scratch("never-ready"), true));
@@ -593,51 +633,64 @@ TEST_F(Host, APageThatNeverReportsReadyEndsWithAMessageAndStatusOne) {
 
 // The close button and Alt+F4 (SC_CLOSE), a window manager's WM_CLOSE and the end of the session
 // all end the process with status 0.
-TEST_F(Host, EveryWayOfClosingEndsWithStatusZero) {
-  const struct {
-    UINT message;
-    WPARAM wparam;
-  } closes[] = {{WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0}, {WM_ENDSESSION, TRUE}};
-  for (const auto& close : closes) {
-    SCOPED_TRACE(close.message);
-    App app(install_program(scratch("closes"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    ASSERT_TRUE(::PostMessageW(window, close.message, close.wparam, 0));
-    app.expect("Close");
-    EXPECT_EQ(app.wait(), 0u);
-  }
+struct Closing {
+  const char* name;
+  UINT message;
+  WPARAM wparam;
+};
+void PrintTo(const Closing& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using EveryWayOfClosing = HostRow<Closing>;
+
+TEST_P(EveryWayOfClosing, EndsWithStatusZero) {
+  App app(install_program(scratch("closes"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  ASSERT_TRUE(::PostMessageW(window, GetParam().message, GetParam().wparam, 0));
+  app.expect("Close");
+  EXPECT_EQ(app.wait(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, EveryWayOfClosing,
+                         ::testing::Values(Closing{"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE},
+                                           Closing{"WM_CLOSE", WM_CLOSE, 0},
+                                           Closing{"WM_ENDSESSION", WM_ENDSESSION, TRUE}),
+                         velmora::testing::RowName());
 
 // Closed while the runtime still creates the environment or the web view: status 0, whenever the
 // creation completes.
-TEST_F(Host, ClosingDuringTheWebViewsCreationEndsWithStatusZero) {
-  for (const wchar_t* step : {L"environment", L"controller"}) {
-    SCOPED_TRACE(std::string(step, step + std::wcslen(step)));
-    const ScopedVariable hold(L"VELMORA_FAKE_WEBVIEW_HOLD", step);
-    App app(install_program(scratch("close-early"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("holding ");
-    HWND window = nullptr;
-    ASSERT_TRUE(wait_until(
-        [&] { return (window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
-    ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
-    app.try_send("release");  // may come too late for a process that has ended
-    EXPECT_EQ(app.wait(), 0u);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("unexpected"), std::string::npos) << output;
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-    // A creation that completes after the close goes no further, and a late web view is closed.
-    if (output.find("fake: released") != std::string::npos) {
-      if (std::wstring_view(step) == L"environment") {
-        EXPECT_EQ(output.find("CreateCoreWebView2Controller"), std::string::npos) << output;
-      } else {
-        EXPECT_NE(output.find("fake: Close"), std::string::npos) << output;
-      }
+using ClosingDuringTheWebViewsCreation = HostRow<Step>;
+
+TEST_P(ClosingDuringTheWebViewsCreation, EndsWithStatusZero) {
+  const ScopedVariable hold(L"VELMORA_FAKE_WEBVIEW_HOLD", GetParam().step);
+  App app(install_program(scratch("close-early"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("holding ");
+  HWND window = nullptr;
+  ASSERT_TRUE(wait_until(
+      [&] { return (window = find_window(app.id(), L"VelmoraMainWindow")) != nullptr; }));
+  ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
+  app.try_send("release");  // may come too late for a process that has ended
+  EXPECT_EQ(app.wait(), 0u);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("unexpected"), std::string::npos) << output;
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  // A creation that completes after the close goes no further, and a late web view is closed.
+  if (output.find("fake: released") != std::string::npos) {
+    if (std::wstring_view(GetParam().step) == L"environment") {
+      EXPECT_EQ(output.find("CreateCoreWebView2Controller"), std::string::npos) << output;
+    } else {
+      EXPECT_NE(output.find("fake: Close"), std::string::npos) << output;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, ClosingDuringTheWebViewsCreation,
+                         ::testing::Values(Step{"environment", L"environment"},
+                                           Step{"controller", L"controller"}),
+                         velmora::testing::RowName());
 
 // The user's changes, made through the page: length 24, digits off, custom characters, a
 // password generated. Returns the page's full mount of that state, as a page that reports
@@ -669,45 +722,54 @@ std::string change_and_mount(App& app) {
 // Once shown, a lost web process costs nothing: a renderer that exited is reloaded, a browser
 // process that went is started anew with a new web view in the same window; what the old page
 // still sends is dropped, and the new page's "ready" gets the state as it was.
-TEST_F(Host, AWebViewProcessLostOnceShownComesBackWithTheCurrentState) {
-  const struct {
-    const char* failure;
-    std::vector<const char*> recovery;  // what the fake sees the host do
-  } cases[] = {{"fail 1", {"Reload"}}, {"fail 0", {"Close", "create ", "Navigate "}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.failure);
-    App app(install_program(scratch("dies"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-
-    app.send(c.failure);
-    for (const char* step : c.recovery) app.expect(step);
-    // A click the old page sent on its way out: no answer, nothing generated.
-    const std::size_t from = app.mark();
-    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
-    app.sync();
-    EXPECT_EQ(find_line(app.since(from), "ExecuteScript "), "");
-    app.post({{"kind", "ready"}});
-    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-    EXPECT_TRUE(::IsWindowVisible(window));
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-
-    // The page works as before; a second loss within the minute is told, status 1.
-    app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
-    app.expect("ExecuteScript \"window.velmora.patch(");
-    app.send("fail 1");
-    DWORD status = 0;
-    EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped"),
-              std::wstring::npos);
-    EXPECT_EQ(status, 1u);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_NE(output.find("WARNING host: the web view's process stopped: its "), std::string::npos)
-        << output;
-  }
+struct Loss {
+  const char* name;
+  const char* failure;
+  std::vector<const char*> recovery;  // what the fake sees the host do
+};
+void PrintTo(const Loss& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using AWebViewProcessLostOnceShown = HostRow<Loss>;
+
+TEST_P(AWebViewProcessLostOnceShown, ComesBackWithTheCurrentState) {
+  App app(install_program(scratch("dies"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+
+  app.send(GetParam().failure);
+  for (const char* step : GetParam().recovery) app.expect(step);
+  // A click the old page sent on its way out: no answer, nothing generated.
+  const std::size_t from = app.mark();
+  app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+  app.sync();
+  EXPECT_EQ(find_line(app.since(from), "ExecuteScript "), "");
+  app.post({{"kind", "ready"}});
+  EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+  EXPECT_TRUE(::IsWindowVisible(window));
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+
+  // The page works as before; a second loss within the minute is told, status 1.
+  app.post({{"kind", "click"}, {"slot", GENERATE_AND_COPY_SLOT}});
+  app.expect("ExecuteScript \"window.velmora.patch(");
+  app.send("fail 1");
+  DWORD status = 0;
+  EXPECT_NE(app.close_message_box(&status).find(L"The web view's process stopped"),
+            std::wstring::npos);
+  EXPECT_EQ(status, 1u);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_NE(output.find("WARNING host: the web view's process stopped: its "), std::string::npos)
+      << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, AWebViewProcessLostOnceShown,
+    ::testing::Values(Loss{"renderer exited", "fail 1", {"Reload"}},
+                      Loss{"browser exited", "fail 0", {"Close", "create ", "Navigate "}}),
+    velmora::testing::RowName());
 
 // A renderer that stops answering is given 10 s to answer again (the runtime says so every few
 // seconds meanwhile); past that its web view goes, and a new one in the same window gets the
@@ -831,28 +893,38 @@ TEST_F(HostLookup, RunsTheRuntimeAndKeepsTheProfileThePoliciesNameForVelmora) {
   app.close(window);
 }
 
-TEST_F(HostLookup, ABrokenLoaderBesideVelmoraGivesWayToTheInstalledRuntime) {
-  for (const char* broken : {"not a DLL", "without the export"}) {
-    SCOPED_TRACE(broken);
-    const fs::path folder = scratch("broken-loader");
-    const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
-    const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
-    const fs::path program = install_program(folder, false);
-    if (broken == std::string_view("not a DLL")) {
-      std::ofstream(folder / "WebView2Loader.dll") << "not a DLL\n";
-    } else {
-      fs::copy_file(here() / "velmora_win32_unrelated.dll", folder / "WebView2Loader.dll");
-    }
-    App app(program);
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    const std::string created = find_line(app.lines(), "create ");
-    EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
-    EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
-    app.until_shown(window);
-    app.close(window);
-  }
+struct Broken {
+  const char* name;
+};
+void PrintTo(const Broken& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+class ABrokenLoaderBesideVelmora : public HostLookup,
+                                   public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(ABrokenLoaderBesideVelmora, GivesWayToTheInstalledRuntime) {
+  const fs::path folder = scratch("broken-loader");
+  const fs::path runtime = install_runtime(folder / "runtime", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
+  const fs::path program = install_program(folder, false);
+  if (GetParam().name == std::string_view("not a DLL")) {
+    std::ofstream(folder / "WebView2Loader.dll") << "not a DLL\n";
+  } else {
+    fs::copy_file(here() / "velmora_win32_unrelated.dll", folder / "WebView2Loader.dll");
+  }
+  App app(program);
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  const std::string created = find_line(app.lines(), "create ");
+  EXPECT_NE(created.find("via=internal flag=1 type=0"), std::string::npos) << created;
+  EXPECT_NE(created.find("EmbeddedBrowserWebView.dll"), std::string::npos) << created;
+  app.until_shown(window);
+  app.close(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostLookup, ABrokenLoaderBesideVelmora,
+                         ::testing::Values(Broken{"not a DLL"}, Broken{"without the export"}),
+                         velmora::testing::RowName());
 
 // As the loader does: a creation that completes with a failure is asked once more; one that
 // fails at once is told at once.
@@ -898,30 +970,38 @@ TEST_F(HostLookup, AnInstalledRuntimeTooOldIsNamedWithBothVersions) {
 
 // A runtime older than the one with custom schemes cannot show the page: the user is told which
 // version was found and which is needed, whatever found it (here the loader beside the program).
-TEST_F(Host, ARuntimeTooOldIsNamedWithBothVersions) {
-  const struct {
-    const wchar_t* version;
-    bool enough;
-  } cases[] = {{L"100.0.1185.39", false},
-               {L"110.0.1587.39", false},
-               {L"110.0.1587.40", true},
-               {L"131.0.2903.40 beta", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.version, c.version + std::wcslen(c.version)));
-    const ScopedVariable version(L"VELMORA_FAKE_WEBVIEW_VERSION", c.version);
-    App app(install_program(scratch("old"), true));
-    ASSERT_TRUE(app.started());
-    if (c.enough) {
-      const HWND window = app.until_navigation();
-      app.until_shown(window);
-      app.close(window);
-      continue;
-    }
-    app.expect_told(L"is too old: version " + std::wstring(c.version) +
-                    L" found, 110.0.1587.40 or later needed.");
-    EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
-  }
+struct RuntimeVersion {
+  const char* name;
+  const wchar_t* version;
+  bool enough;
+};
+void PrintTo(const RuntimeVersion& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ARuntimeTooOld = HostRow<RuntimeVersion>;
+
+TEST_P(ARuntimeTooOld, IsNamedWithBothVersions) {
+  const ScopedVariable version(L"VELMORA_FAKE_WEBVIEW_VERSION", GetParam().version);
+  App app(install_program(scratch("old"), true));
+  ASSERT_TRUE(app.started());
+  if (GetParam().enough) {
+    const HWND window = app.until_navigation();
+    app.until_shown(window);
+    app.close(window);
+    return;
+  }
+  app.expect_told(L"is too old: version " + std::wstring(GetParam().version) +
+                  L" found, 110.0.1587.40 or later needed.");
+  EXPECT_EQ(position(app.lines(), "CreateCoreWebView2Controller"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ARuntimeTooOld,
+                         ::testing::Values(RuntimeVersion{"major 100", L"100.0.1185.39", false},
+                                           RuntimeVersion{"one below", L"110.0.1587.39", false},
+                                           RuntimeVersion{"the oldest enough", L"110.0.1587.40",
+                                                          true},
+                                           RuntimeVersion{"a beta", L"131.0.2903.40 beta", true}),
+                         velmora::testing::RowName());
 
 // The variables that would open the page to a debugger never reach the runtime.
 TEST_F(Host, DebuggingVariablesAreRemovedBeforeTheRuntimeStarts) {
@@ -1097,53 +1177,66 @@ TEST_F(Host, AltF4ClosesTheWindowWithStatusZero) {
 // one more try after a short wait, and then the user learns what to do. The two codes mean
 // different things: 0x8007139F a browser process with other options; 0x800700AA a folder that
 // cannot be written (told at once), else one in use or damaged. The box names folder and code.
-TEST_F(Host, AProfileFolderInUseIsTriedOnceMoreAndThenNamed) {
-  {
-    const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
-    App app(install_program(scratch("busy-once"), true));
-    ASSERT_TRUE(app.started());
-    app.expect("controller-busy");
-    const HWND window = app.until_navigation();
-    EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
-                            [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
-              2);
-    app.until_shown(window);
-    app.close(window);
-  }
+TEST_F(Host, AProfileFolderInUseOnceIsTriedOnceMore) {
+  const ScopedVariable busy_once(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"once");
+  App app(install_program(scratch("busy-once"), true));
+  ASSERT_TRUE(app.started());
+  app.expect("controller-busy");
+  const HWND window = app.until_navigation();
+  EXPECT_EQ(std::count_if(app.lines().begin(), app.lines().end(),
+                          [](const std::string& l) { return l.rfind("create ", 0) == 0; }),
+            2);
+  app.until_shown(window);
+  app.close(window);
+}
+
+struct BusyProfile {
+  const char* name;
+  const wchar_t* code;
+  bool not_writable;  // a file where the profile folder should be
+  int tries;
+  const wchar_t* told;  // {} stands for the folder
+};
+void PrintTo(const BusyProfile& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using AProfileFolderInUse = HostRow<BusyProfile>;
+
+TEST_P(AProfileFolderInUse, IsTriedOnceMoreAndThenNamed) {
+  const BusyProfile& c = GetParam();
   const std::wstring profile = local_app_data() + L"\\Velmora";
   const fs::path a_file = scratch("busy-profile") / "not-a-folder";
   std::ofstream(a_file) << "a file where the profile folder should be\n";
-  const struct {
-    const wchar_t* code;
-    std::optional<std::wstring> user_data;
-    int tries;
-    std::wstring told;
-  } cases[] = {
-      {L"8007139F", std::nullopt, 2,
-       L"in use by a browser process that runs with other options: " + profile +
-           L" (error 0x8007139F).\n\nClose the other Velmora windows, wait a moment and start "
-           L"Velmora again. If the WebView2 Runtime has just been updated"},
-      {L"800700AA", std::nullopt, 2,
-       L"in use or damaged: " + profile +
-           L" (error 0x800700AA).\n\nClose the other Velmora windows, wait a moment and start "
-           L"Velmora again. If this stays, delete that folder"},
-      {L"800700AA", a_file.wstring(), 1,
-       L"cannot be written: " + a_file.wstring() +
-           L" (error 0x800700AA).\n\nGive your account the right to write there"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.code, c.code + std::wcslen(c.code)) +
-                 (c.user_data ? " not writable" : ""));
-    const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
-    const ScopedVariable code(L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", c.code);
-    const ScopedVariable user_data(L"WEBVIEW2_USER_DATA_FOLDER", c.user_data);
-    App app(install_program(scratch("busy"), true));
-    ASSERT_TRUE(app.started());
-    for (int i = 0; i < c.tries; ++i) app.expect("controller-busy");
-    app.expect_told(c.told);
-    EXPECT_EQ(count_lines(app.rest(), "fake: controller-busy"), 0u);
-  }
+  const std::wstring folder = c.not_writable ? a_file.wstring() : profile;
+  const ScopedVariable busy(L"VELMORA_FAKE_WEBVIEW_CONTROLLER_BUSY", L"always");
+  const ScopedVariable code(L"VELMORA_FAKE_WEBVIEW_BUSY_CODE", c.code);
+  const ScopedVariable user_data(
+      L"WEBVIEW2_USER_DATA_FOLDER",
+      c.not_writable ? std::optional<std::wstring>(a_file.wstring()) : std::nullopt);
+  App app(install_program(scratch("busy"), true));
+  ASSERT_TRUE(app.started());
+  for (int i = 0; i < c.tries; ++i) app.expect("controller-busy");
+  std::wstring told = c.told;
+  told.replace(told.find(L"{}"), 2, folder);
+  app.expect_told(told);
+  EXPECT_EQ(count_lines(app.rest(), "fake: controller-busy"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, AProfileFolderInUse,
+    ::testing::Values(
+        BusyProfile{"other options", L"8007139F", false, 2,
+                    L"in use by a browser process that runs with other options: {} (error "
+                    L"0x8007139F).\n\nClose the other Velmora windows, wait a moment and start "
+                    L"Velmora again. If the WebView2 Runtime has just been updated"},
+        BusyProfile{"in use or damaged", L"800700AA", false, 2,
+                    L"in use or damaged: {} (error 0x800700AA).\n\nClose the other Velmora "
+                    L"windows, wait a moment and start Velmora again. If this stays, delete that "
+                    L"folder"},
+        BusyProfile{"not writable", L"800700AA", true, 1,
+                    L"cannot be written: {} (error 0x800700AA).\n\nGive your account the right "
+                    L"to write there"}),
+    velmora::testing::RowName());
 
 // Started from a shortcut set to "Run: minimized": the view stays hidden at its size until the
 // window is restored, never shown into a client area of nothing.
@@ -1221,108 +1314,124 @@ TEST_F(Host, AtTheEndOfTheSessionAFailingWebViewEndsTheProgramQuietly) {
 // failure while the session shuts down is its end, told to no one, status 0; a logoff that is
 // cancelled (by WM_ENDSESSION, or before this program was asked) brings the page back with the
 // user's state. A failure on the way back, once the session has begun to end, ends it quietly.
-TEST_F(Host, ALogoffInEitherOrderIsQuietAndACancelledOneBringsThePageBack) {
-  enum class Order { QueryFirst, RuntimeFirst, DuringTheRecovery };
-  const struct {
-    const char* name;
-    Order order;
-    bool cancelled;
-  } cases[] = {
-      {"asked first, ends", Order::QueryFirst, false},
-      {"runtime first, ends", Order::RuntimeFirst, false},
-      {"asked first, cancelled", Order::QueryFirst, true},
-      {"runtime first, cancelled before the query", Order::RuntimeFirst, true},
-      {"begins while the page comes back", Order::DuringTheRecovery, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Long enough for the logoff to begin while the host waits for the exit.
-    const ScopedVariable slow_exit(
-        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
-        c.order == Order::DuringTheRecovery ? std::optional<std::wstring>(L"2000") : std::nullopt);
-    App app(install_program(scratch("logoff-order"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-    const auto query = [&] {
-      DWORD_PTR answer = 0;
-      EXPECT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
-                                      SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
-                0);
-      EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
-    };
-    if (c.order == Order::DuringTheRecovery) {
-      app.send("fail 0");
-      app.expect("Close");
-      app.send("session-ending");
-      app.expect("controller-refused shutting-down");
-      EXPECT_EQ(app.wait(), 0u);
-    } else {
-      if (c.order == Order::QueryFirst) query();
-      app.send("session-ending");
-      app.send("fail 0");
-      app.expect("BrowserProcessExited");
-      app.sync();
-      if (c.order == Order::RuntimeFirst && !c.cancelled) query();
-      if (!c.cancelled) {
-        ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-        EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
-      } else {
-        app.send("session-cancelled");
-        if (c.order == Order::QueryFirst) {
-          ::SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
-        }
-        app.expect("Close");
-        app.expect("create ");
-        app.expect("Navigate ");
-        app.post({{"kind", "ready"}});
-        EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-        EXPECT_TRUE(::IsWindowVisible(window));
-        app.close(window);
-      }
-    }
-    EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
-    EXPECT_EQ(output.find("controller-busy"), std::string::npos) << output;
-  }
+enum class Order { QueryFirst, RuntimeFirst, DuringTheRecovery };
+struct Logoff {
+  const char* name;
+  Order order;
+  bool cancelled;
+};
+void PrintTo(const Logoff& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ALogoffInEitherOrder = HostRow<Logoff>;
+
+TEST_P(ALogoffInEitherOrder, IsQuietAndACancelledOneBringsThePageBack) {
+  const Logoff& c = GetParam();
+  // Long enough for the logoff to begin while the host waits for the exit.
+  const ScopedVariable slow_exit(
+      L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+      c.order == Order::DuringTheRecovery ? std::optional<std::wstring>(L"2000") : std::nullopt);
+  App app(install_program(scratch("logoff-order"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+  const auto query = [&] {
+    DWORD_PTR answer = 0;
+    EXPECT_NE(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                    SMTO_ABORTIFHUNG, TIMEOUT_MS, &answer),
+              0);
+    EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+  };
+  if (c.order == Order::DuringTheRecovery) {
+    app.send("fail 0");
+    app.expect("Close");
+    app.send("session-ending");
+    app.expect("controller-refused shutting-down");
+    EXPECT_EQ(app.wait(), 0u);
+  } else {
+    if (c.order == Order::QueryFirst) query();
+    app.send("session-ending");
+    app.send("fail 0");
+    app.expect("BrowserProcessExited");
+    app.sync();
+    if (c.order == Order::RuntimeFirst && !c.cancelled) query();
+    if (!c.cancelled) {
+      ::PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+      EXPECT_EQ(app.wait(), 0u);  // a box would hold it until the wait passed
+    } else {
+      app.send("session-cancelled");
+      if (c.order == Order::QueryFirst) {
+        ::SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+      }
+      app.expect("Close");
+      app.expect("create ");
+      app.expect("Navigate ");
+      app.post({{"kind", "ready"}});
+      EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+      EXPECT_TRUE(::IsWindowVisible(window));
+      app.close(window);
+    }
+  }
+  EXPECT_EQ(find_window(app.id(), L"#32770"), nullptr);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+  EXPECT_EQ(output.find("controller-busy"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ALogoffInEitherOrder,
+    ::testing::Values(Logoff{"asked first, ends", Order::QueryFirst, false},
+                      Logoff{"runtime first, ends", Order::RuntimeFirst, false},
+                      Logoff{"asked first, cancelled", Order::QueryFirst, true},
+                      Logoff{"runtime first, cancelled before the query", Order::RuntimeFirst,
+                             true},
+                      Logoff{"begins while the page comes back", Order::DuringTheRecovery, false}),
+    velmora::testing::RowName());
 
 // After its browser process went, the web view is made anew only once that process's exit is
 // reported (the profile folder is held until then), whichever of the two events comes first.
-TEST_F(Host, ANewBrowserProcessWaitsForTheOldOnesExit) {
-  const struct {
-    const wchar_t* order;
-    const wchar_t* exit_ms;
-  } cases[] = {{L"first", nullptr}, {L"after", L"2500"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.order, c.order + std::wcslen(c.order)));
-    const ScopedVariable order(L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", c.order);
-    const ScopedVariable delay(
-        L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
-        c.exit_ms != nullptr ? std::optional<std::wstring>(c.exit_ms) : std::nullopt);
-    App app(install_program(scratch("browser-exit"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    const std::string before = change_and_mount(app);
-    const std::size_t from = app.mark();
-    app.send("fail 0");
-    app.expect("Close");
-    app.expect("CreateCoreWebView2Controller ");
-    app.expect("Navigate ");
-    const auto renewed = app.since(from);
-    EXPECT_LT(position(renewed, "BrowserProcessExited"), position(renewed, "create "));
-    EXPECT_EQ(position(renewed, "controller-busy"), -1);
-    app.post({{"kind", "ready"}});
-    EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
-    app.close(window);
-    const std::string output = app.rest();
-    EXPECT_EQ(output.find("was not reported"), std::string::npos) << output;
-  }
+struct ExitOrder {
+  const char* name;
+  const wchar_t* order;
+  const wchar_t* exit_ms;
+};
+void PrintTo(const ExitOrder& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+using ANewBrowserProcess = HostRow<ExitOrder>;
+
+TEST_P(ANewBrowserProcess, WaitsForTheOldOnesExit) {
+  const ExitOrder& c = GetParam();
+  const ScopedVariable order(L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT", c.order);
+  const ScopedVariable delay(
+      L"VELMORA_FAKE_WEBVIEW_BROWSER_EXIT_MS",
+      c.exit_ms != nullptr ? std::optional<std::wstring>(c.exit_ms) : std::nullopt);
+  App app(install_program(scratch("browser-exit"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  const std::string before = change_and_mount(app);
+  const std::size_t from = app.mark();
+  app.send("fail 0");
+  app.expect("Close");
+  app.expect("CreateCoreWebView2Controller ");
+  app.expect("Navigate ");
+  const auto renewed = app.since(from);
+  EXPECT_LT(position(renewed, "BrowserProcessExited"), position(renewed, "create "));
+  EXPECT_EQ(position(renewed, "controller-busy"), -1);
+  app.post({{"kind", "ready"}});
+  EXPECT_EQ(script_of(app.expect("ExecuteScript \"window.velmora.mount(")), before);
+  app.close(window);
+  const std::string output = app.rest();
+  EXPECT_EQ(output.find("was not reported"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ANewBrowserProcess,
+                         ::testing::Values(ExitOrder{"exit first", L"first", nullptr},
+                                           ExitOrder{"exit after", L"after", L"2500"}),
+                         velmora::testing::RowName());
 
 // A first start that creates the profile may take longer than the page is given: the web view's
 // creation has a bound of its own, and the page's starts at the navigation.
@@ -1340,29 +1449,34 @@ TEST_F(Host, ASlowFirstStartIsNoFailure) {
 // A web view made in the hidden window can answer MoveFocus with success once the window is
 // shown and still not take the keyboard: it is asked again until its GotFocus comes, within a
 // bound past which the host says so.
-TEST_F(Host, APageThatDoesNotTakeTheFocusOnceShownIsAskedAgain) {
-  for (const wchar_t* mode : {L"lost-thrice", L"lost-always"}) {
-    const bool arrives = std::wstring_view(mode) == L"lost-thrice";
-    SCOPED_TRACE(std::string(mode, mode + std::wcslen(mode)));
-    const ScopedVariable lost(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", mode);
-    App app(install_program(scratch("focus"), true));
-    ASSERT_TRUE(app.started());
-    const HWND window = app.until_navigation();
-    app.until_shown(window);
-    for (int i = 0; i < 3; ++i) app.expect("MoveFocus-lost 0 window=visible");
-    if (arrives) {
-      app.expect("MoveFocus 0 window=visible");
-      app.expect("GotFocus");
-    } else {
-      app.expect_logged("WARNING host: the page did not take the keyboard focus in 5 tries");
-    }
-    app.close(window);
-    std::string output = app.rest();
-    for (const auto& line : app.lines()) output += line + "\n";
-    EXPECT_EQ(output.find("did not take the keyboard focus") != std::string::npos, !arrives)
-        << output;
+using APageThatDoesNotTakeTheFocusOnceShown = HostRow<Step>;
+
+TEST_P(APageThatDoesNotTakeTheFocusOnceShown, IsAskedAgain) {
+  const wchar_t* mode = GetParam().step;
+  const bool arrives = std::wstring_view(mode) == L"lost-thrice";
+  const ScopedVariable lost(L"VELMORA_FAKE_WEBVIEW_MOVE_FOCUS", mode);
+  App app(install_program(scratch("focus"), true));
+  ASSERT_TRUE(app.started());
+  const HWND window = app.until_navigation();
+  app.until_shown(window);
+  for (int i = 0; i < 3; ++i) app.expect("MoveFocus-lost 0 window=visible");
+  if (arrives) {
+    app.expect("MoveFocus 0 window=visible");
+    app.expect("GotFocus");
+  } else {
+    app.expect_logged("WARNING host: the page did not take the keyboard focus in 5 tries");
   }
+  app.close(window);
+  std::string output = app.rest();
+  for (const auto& line : app.lines()) output += line + "\n";
+  EXPECT_EQ(output.find("did not take the keyboard focus") != std::string::npos, !arrives)
+      << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, APageThatDoesNotTakeTheFocusOnceShown,
+                         ::testing::Values(Step{"lost thrice", L"lost-thrice"},
+                                           Step{"lost always", L"lost-always"}),
+                         velmora::testing::RowName());
 
 // The stand-in UI Automation core (fake_ui_automation.cpp) as the system's own: in the prefix's
 // System32 folder, taken before wine's builtin, which lacks the notification event. What was

@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <cwchar>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "row_name.hpp"
 #include "webview_install.hpp"
 
 namespace velmora::platform::win32 {
@@ -74,31 +76,50 @@ TEST(ProgramResources, VelmoraExeCarriesTheIconOfVelmoraCli) {
   }
 }
 
-TEST(ProgramResources, VersionInformationNamesTheProgramAndItsVersion) {
-  const std::wstring path = beside_tests(L"velmora.exe");
+// The file's version information, empty when it has none.
+std::vector<char> version_information(const std::wstring& path) {
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  ASSERT_GT(size, 0u) << "no version information";
   std::vector<char> info(size);
-  ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+  if (size == 0 || !::GetFileVersionInfoW(path.c_str(), 0, size, info.data())) return {};
+  return info;
+}
 
+struct VersionString {
+  const char* name;
+  const wchar_t* field;
+  std::wstring value;
+};
+void PrintTo(const VersionString& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class VersionInformation : public ::testing::TestWithParam<VersionString> {};
+
+TEST_P(VersionInformation, NamesTheProgramAndItsVersion) {
+  const std::vector<char> info = version_information(beside_tests(L"velmora.exe"));
+  ASSERT_FALSE(info.empty()) << "no version information";
+  const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + GetParam().field;
+  void* value = nullptr;
+  UINT units = 0;
+  ASSERT_TRUE(::VerQueryValueW(info.data(), query.c_str(), &value, &units));
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramResources, VersionInformation,
+    ::testing::Values(VersionString{"ProductName", L"ProductName", L"Velmora"},
+                      VersionString{"FileDescription", L"FileDescription",
+                                    L"Velmora password generator"},
+                      VersionString{"OriginalFilename", L"OriginalFilename", L"velmora.exe"},
+                      VersionString{"FileVersion", L"FileVersion", VELMORA_VERSION},
+                      VersionString{"ProductVersion", L"ProductVersion", VELMORA_VERSION}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ProgramResources, VersionInformationGivesTheVersionInNumbersForAProgram) {
+  const std::vector<char> info = version_information(beside_tests(L"velmora.exe"));
+  ASSERT_FALSE(info.empty()) << "no version information";
   const std::wstring version = VELMORA_VERSION;
-  const struct {
-    const wchar_t* name;
-    std::wstring value;
-  } strings[] = {
-      {L"ProductName", L"Velmora"},          {L"FileDescription", L"Velmora password generator"},
-      {L"OriginalFilename", L"velmora.exe"}, {L"FileVersion", version},
-      {L"ProductVersion", version},
-  };
-  for (const auto& s : strings) {
-    SCOPED_TRACE(std::string(s.name, s.name + std::wcslen(s.name)));
-    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + s.name;
-    void* value = nullptr;
-    UINT units = 0;
-    ASSERT_TRUE(::VerQueryValueW(info.data(), query.c_str(), &value, &units));
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), s.value);
-  }
   void* fixed = nullptr;
   UINT bytes = 0;
   ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", &fixed, &bytes));
@@ -110,32 +131,52 @@ TEST(ProgramResources, VersionInformationNamesTheProgramAndItsVersion) {
   EXPECT_EQ(numbers->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
+struct Declaration {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const Declaration& d, std::ostream* os) {
+  *os << velmora::testing::test_name_of(d.name);
+}
+
+class TheManifestDeclares : public ::testing::TestWithParam<Declaration> {};
+
+TEST_P(TheManifestDeclares, WhatTheProgramNeeds) {
+  const ResourceFile program(beside_tests(L"velmora.exe"));
+  ASSERT_TRUE(program.loaded());
+  const std::string manifest = program.read(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+  ASSERT_FALSE(manifest.empty()) << "no application manifest";
+  EXPECT_NE(manifest.find(GetParam().text), std::string::npos) << manifest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramResources, TheManifestDeclares,
+    ::testing::Values(
+        Declaration{"Windows 10 and 11",
+                    R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"},
+        Declaration{
+            "per-monitor v2, as declare_dpi_awareness asks",
+            R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>)"},
+        Declaration{
+            "per-monitor before Windows 10 1607",
+            R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)"},
+        Declaration{
+            "common controls 6",
+            R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df")"},
+        Declaration{"as invoker",
+                    R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"},
+        Declaration{
+            "long paths",
+            R"(<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>)"}),
+    velmora::testing::RowName());
+
 // Read from the file and taken by the loader's own parser (an activation context from it).
-TEST(ProgramResources, TheManifestDeclaresWhatTheProgramNeeds) {
+TEST(ProgramResources, TheManifestIsOneTheLoaderTakes) {
   const std::wstring path = beside_tests(L"velmora.exe");
   const ResourceFile program(path);
   ASSERT_TRUE(program.loaded());
   const std::string manifest = program.read(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
   ASSERT_FALSE(manifest.empty()) << "no application manifest";
-  const struct {
-    const char* what;
-    const char* text;
-  } declarations[] = {
-      {"Windows 10 and 11", R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"},
-      {"per-monitor v2, as declare_dpi_awareness asks",
-       R"(<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>)"},
-      {"per-monitor before Windows 10 1607",
-       R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>)"},
-      {"common controls 6",
-       R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df")"},
-      {"as invoker", R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"},
-      {"long paths",
-       R"(<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>)"},
-  };
-  for (const auto& d : declarations) {
-    EXPECT_NE(manifest.find(d.text), std::string::npos) << d.what << "\n" << manifest;
-  }
-
   ACTCTXW context{};
   context.cbSize = sizeof context;
   context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;

@@ -7,11 +7,14 @@
 
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/webview_overrides.hpp"
 #include "platform/win32/webview_runtime.hpp"
+#include "row_name.hpp"
 #include "webview_install.hpp"
 
 namespace velmora::platform::win32 {
@@ -57,6 +60,17 @@ class RuntimeLookup : public ::testing::Test {
   }
 };
 
+// The fixture with a row of a table.
+template <typename Row>
+class RuntimeLookupRow : public RuntimeLookup, public ::testing::WithParamInterface<Row> {};
+
+struct Named {
+  const char* name;
+};
+void PrintTo(const Named& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+
 TEST_F(RuntimeLookup, TheLoaderBesideTheProgramComesFirst) {
   EXPECT_FALSE(find().has_value());
   const fs::path runtime = install_runtime(folder_ / "runtime", L"130.0.2849.39");
@@ -70,70 +84,95 @@ TEST_F(RuntimeLookup, TheLoaderBesideTheProgramComesFirst) {
 }
 
 // One that cannot be loaded, or that is some other DLL, would otherwise leave no web view.
-TEST_F(RuntimeLookup, ABrokenLoaderBesideTheProgramGivesWayToTheInstalledRuntime) {
+using ABrokenLoaderBesideTheProgram = RuntimeLookupRow<Named>;
+
+TEST_P(ABrokenLoaderBesideTheProgram, GivesWayToTheInstalledRuntime) {
   const fs::path runtime = install_runtime(folder_ / "runtime", L"130.0.2849.39");
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
   const fs::path loader = folder_ / "program" / "WebView2Loader.dll";
-  for (const char* broken : {"not a DLL", "without the export"}) {
-    SCOPED_TRACE(broken);
-    fs::remove(loader);
-    if (broken == std::string_view("not a DLL")) {
-      std::ofstream(loader) << "not a DLL\n";
-    } else {
-      fs::copy_file(here() / "velmora_win32_unrelated.dll", loader);
-    }
-    const auto found = find();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->kind, WebViewRuntime::Kind::Installed);
-    EXPECT_EQ(found->dll, client_dll(runtime));
+  if (GetParam().name == std::string_view("not a DLL")) {
+    std::ofstream(loader) << "not a DLL\n";
+  } else {
+    fs::copy_file(here() / "velmora_win32_unrelated.dll", loader);
   }
+  const auto found = find();
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, WebViewRuntime::Kind::Installed);
+  EXPECT_EQ(found->dll, client_dll(runtime));
 }
 
-TEST_F(RuntimeLookup, AFixedVersionFolderIsTheOnlyOneTried) {
+INSTANTIATE_TEST_SUITE_P(RuntimeLookup, ABrokenLoaderBesideTheProgram,
+                         ::testing::Values(Named{"not a DLL"}, Named{"without the export"}),
+                         velmora::testing::RowName());
+
+// The folder named by its full path or relative to the program's.
+using AFixedVersionFolder = RuntimeLookupRow<Named>;
+
+TEST_P(AFixedVersionFolder, IsTheOnlyOneTried) {
   const fs::path runtime = install_runtime(folder_ / "installed", L"130.0.2849.39");
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
   fs::create_directories(folder_ / "program" / "fixed" / "EBWebView" / "x64");
   fs::copy_file(here() / "velmora_win32_fake_webview.dll",
                 folder_ / "program" / "fixed" / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll");
-  for (const std::wstring& named :
-       {(folder_ / "program" / "fixed").wstring(), std::wstring(L"fixed")}) {
-    const ScopedVariable fixed(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", named);
-    const auto found = find();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
-    EXPECT_TRUE(fs::equivalent(found->dll, client_dll(folder_ / "program" / "fixed")));
-  }
+  const std::wstring named = GetParam().name == std::string_view("full path")
+                                 ? (folder_ / "program" / "fixed").wstring()
+                                 : std::wstring(L"fixed");
+  const ScopedVariable fixed(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", named);
+  const auto found = find();
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
+  EXPECT_TRUE(fs::equivalent(found->dll, client_dll(folder_ / "program" / "fixed")));
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimeLookup, AFixedVersionFolder,
+                         ::testing::Values(Named{"full path"}, Named{"relative"}),
+                         velmora::testing::RowName());
+
+TEST_F(RuntimeLookup, AFixedVersionFolderWithoutARuntimeIsNoneEvenWithOneInstalled) {
+  const fs::path runtime = install_runtime(folder_ / "installed", L"130.0.2849.39");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, runtime);
   const ScopedVariable empty_folder(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
                                     (folder_ / "nothing").wstring());
   EXPECT_FALSE(find().has_value());
 }
 
 // Found only through the policy: no loader, nothing registered.
-TEST_F(RuntimeLookup, APolicyNamesTheFixedVersionFolderForThisProgramOrAll) {
+struct PolicyRow {
+  const char* name;
+  HKEY root;
+  bool by_file_name;  // rather than for every program
+  bool relative;      // the folder relative to the program's
+};
+void PrintTo(const PolicyRow& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using APolicyNamesTheFixedVersionFolder = RuntimeLookupRow<PolicyRow>;
+
+TEST_P(APolicyNamesTheFixedVersionFolder, ForThisProgramOrAll) {
+  const PolicyRow& c = GetParam();
   const fs::path runtime = install_runtime(folder_ / "fixed", L"130.0.2849.39");
-  const struct {
-    const char* what;
-    HKEY root;
-    std::wstring value_name;
-    std::wstring folder;
-  } cases[] = {
-      {"machine, by file name", HKEY_LOCAL_MACHINE, exe_name(), runtime.wstring()},
-      {"user, by file name", HKEY_CURRENT_USER, exe_name(), runtime.wstring()},
-      {"machine, every program", HKEY_LOCAL_MACHINE, L"*", runtime.wstring()},
-      {"user, every program, relative", HKEY_CURRENT_USER, L"*", L"..\\fixed\\130.0.2849.39"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Policy policy(c.root, L"BrowserExecutableFolder", c.value_name, c.folder);
-    ASSERT_TRUE(policy.written());
-    const auto found = find();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
-    EXPECT_TRUE(fs::equivalent(found->dll, client_dll(runtime)));
-  }
-  // Another program's policy is not ours.
+  const Policy policy(c.root, L"BrowserExecutableFolder", c.by_file_name ? exe_name() : L"*",
+                      c.relative ? L"..\\fixed\\130.0.2849.39" : runtime.wstring());
+  ASSERT_TRUE(policy.written());
+  const auto found = find();
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, WebViewRuntime::Kind::FixedVersion);
+  EXPECT_TRUE(fs::equivalent(found->dll, client_dll(runtime)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuntimeLookup, APolicyNamesTheFixedVersionFolder,
+    ::testing::Values(PolicyRow{"machine, by file name", HKEY_LOCAL_MACHINE, true, false},
+                      PolicyRow{"user, by file name", HKEY_CURRENT_USER, true, false},
+                      PolicyRow{"machine, every program", HKEY_LOCAL_MACHINE, false, false},
+                      PolicyRow{"user, every program, relative", HKEY_CURRENT_USER, false, true}),
+    velmora::testing::RowName());
+
+TEST_F(RuntimeLookup, AnotherProgramsPolicyIsNotOurs) {
+  const fs::path runtime = install_runtime(folder_ / "fixed", L"130.0.2849.39");
   const Policy other(HKEY_LOCAL_MACHINE, L"BrowserExecutableFolder", L"other.exe",
                      runtime.wstring());
+  ASSERT_TRUE(other.written());
   EXPECT_FALSE(find().has_value());
 }
 
@@ -168,7 +207,22 @@ TEST_F(RuntimeLookup, TheVariableThenTheMachineThenTheUserDecideTheFolder) {
   EXPECT_EQ(found_dll(), L"none");
 }
 
-TEST_F(RuntimeLookup, StableFirstUnlessTheSearchKindSaysOtherwise) {
+struct SearchKind {
+  const char* name;
+  const wchar_t* search_kind;  // the variables; nullptr: unset
+  const wchar_t* preference;
+  HKEY policy_root;  // nullptr: no policy
+  const wchar_t* policy;
+  bool by_name;  // the policy for this program rather than for every one
+  bool canary_first;
+};
+void PrintTo(const SearchKind& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using StableFirst = RuntimeLookupRow<SearchKind>;
+
+TEST_P(StableFirst, UnlessTheSearchKindSaysOtherwise) {
+  const SearchKind& c = GetParam();
   const fs::path stable_folder = install_runtime(folder_ / "stable", L"130.0.2849.39");
   const fs::path canary_folder = install_runtime(folder_ / "canary", L"133.0.3000.0");
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, stable_folder);
@@ -177,80 +231,88 @@ TEST_F(RuntimeLookup, StableFirstUnlessTheSearchKindSaysOtherwise) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->kind, WebViewRuntime::Kind::Installed);
 
-  const struct {
-    const char* what;
-    const wchar_t* search_kind;  // the variables; nullptr: unset
-    const wchar_t* preference;
-    HKEY policy_root;  // nullptr: no policy
-    const wchar_t* policy;
-    bool by_name;  // the policy for this program rather than for every one
-    bool canary_first;
-  } cases[] = {
-      {"nothing set", nullptr, nullptr, nullptr, nullptr, false, false},
-      {"search kind 1", L"1", nullptr, nullptr, nullptr, false, true},
-      {"search kind 0", L"0", nullptr, nullptr, nullptr, false, false},
-      {"preference 1", nullptr, L"1", nullptr, nullptr, false, true},
-      {"preference 0", nullptr, L"0", nullptr, nullptr, false, false},
-      {"the newer variable first", L"1", L"0", nullptr, nullptr, false, true},
-      {"machine search kind", nullptr, nullptr, HKEY_LOCAL_MACHINE, L"ChannelSearchKind", false,
-       true},
-      {"user preference", nullptr, nullptr, HKEY_CURRENT_USER, L"ReleaseChannelPreference", true,
-       true},
-      {"the variable over the policy", L"0", nullptr, HKEY_LOCAL_MACHINE, L"ChannelSearchKind",
-       true, false},
-      {"an empty variable over the policy", L"", nullptr, HKEY_CURRENT_USER, L"ChannelSearchKind",
-       false, false},
-      {"an empty older variable over the policy", nullptr, L"", HKEY_LOCAL_MACHINE,
-       L"ReleaseChannelPreference", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
-    const ScopedVariable preference(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", c.preference);
-    std::optional<Policy> policy;
-    if (c.policy != nullptr)
-      policy.emplace(c.policy_root, c.policy, c.by_name ? exe_name() : L"*", L"1");
-    EXPECT_EQ(found_dll(), client_dll(c.canary_first ? canary_folder : stable_folder));
-  }
-  // A policy may be written as a number, too.
+  const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
+  const ScopedVariable preference(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", c.preference);
+  std::optional<Policy> policy;
+  if (c.policy != nullptr)
+    policy.emplace(c.policy_root, c.policy, c.by_name ? exe_name() : L"*", L"1");
+  EXPECT_EQ(found_dll(), client_dll(c.canary_first ? canary_folder : stable_folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RuntimeLookup, StableFirst,
+    ::testing::Values(SearchKind{"nothing set", nullptr, nullptr, nullptr, nullptr, false, false},
+                      SearchKind{"search kind 1", L"1", nullptr, nullptr, nullptr, false, true},
+                      SearchKind{"search kind 0", L"0", nullptr, nullptr, nullptr, false, false},
+                      SearchKind{"preference 1", nullptr, L"1", nullptr, nullptr, false, true},
+                      SearchKind{"preference 0", nullptr, L"0", nullptr, nullptr, false, false},
+                      SearchKind{"the newer variable first", L"1", L"0", nullptr, nullptr, false,
+                                 true},
+                      SearchKind{"machine search kind", nullptr, nullptr, HKEY_LOCAL_MACHINE,
+                                 L"ChannelSearchKind", false, true},
+                      SearchKind{"user preference", nullptr, nullptr, HKEY_CURRENT_USER,
+                                 L"ReleaseChannelPreference", true, true},
+                      SearchKind{"the variable over the policy", L"0", nullptr, HKEY_LOCAL_MACHINE,
+                                 L"ChannelSearchKind", true, false},
+                      SearchKind{"an empty variable over the policy", L"", nullptr,
+                                 HKEY_CURRENT_USER, L"ChannelSearchKind", false, false},
+                      SearchKind{"an empty older variable over the policy", nullptr, L"",
+                                 HKEY_LOCAL_MACHINE, L"ReleaseChannelPreference", false, false}),
+    velmora::testing::RowName());
+
+// A policy may be written as a number, too.
+TEST_F(RuntimeLookup, ASearchKindPolicyWrittenAsANumberPutsCanaryFirst) {
+  const fs::path stable_folder = install_runtime(folder_ / "stable", L"130.0.2849.39");
+  const fs::path canary_folder = install_runtime(folder_ / "canary", L"133.0.3000.0");
+  const RegisteredRuntime stable(STABLE_CLIENT_STATE, stable_folder);
+  const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
   const Policy number(HKEY_CURRENT_USER, L"ChannelSearchKind", L"*", DWORD{1});
   ASSERT_TRUE(number.written());
   EXPECT_EQ(found_dll(), client_dll(canary_folder));
 }
 
-TEST_F(RuntimeLookup, ReleaseChannelsLimitTheSearch) {
+enum class Found { Stable, Beta, Canary, None };
+struct Channels {
+  const char* name;
+  const wchar_t* channels;  // the variable; nullptr: unset
+  const wchar_t* policy;    // every program's, in the machine's policies; nullptr: none
+  const wchar_t* search_kind;
+  Found expected;
+};
+void PrintTo(const Channels& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
+using ReleaseChannels = RuntimeLookupRow<Channels>;
+
+TEST_P(ReleaseChannels, LimitTheSearch) {
+  const Channels& c = GetParam();
   const fs::path stable_folder = install_runtime(folder_ / "stable", L"130.0.2849.39");
   const fs::path beta_folder = install_runtime(folder_ / "beta", L"131.0.2900.0");
   const fs::path canary_folder = install_runtime(folder_ / "canary", L"133.0.3000.0");
   const RegisteredRuntime stable(STABLE_CLIENT_STATE, stable_folder);
   const RegisteredRuntime beta(BETA_CLIENT_STATE, beta_folder);
   const RegisteredRuntime canary(CANARY_CLIENT_STATE, canary_folder);
-
-  const struct {
-    const char* what;
-    const wchar_t* channels;  // the variable; nullptr: unset
-    const wchar_t* policy;    // every program's, in the machine's policies; nullptr: none
-    const wchar_t* search_kind;
-    std::wstring expected;
-  } cases[] = {
-      {"every channel", nullptr, nullptr, nullptr, client_dll(stable_folder)},
-      {"beta and canary", L"1,3", nullptr, nullptr, client_dll(beta_folder)},
-      {"beta and canary, least stable first", L"3, 1", nullptr, L"1", client_dll(canary_folder)},
-      {"dev only, not installed", L"2", nullptr, nullptr, L"none"},
-      {"the policy", nullptr, L"3", nullptr, client_dll(canary_folder)},
-      {"the variable over the policy", L"0,1", L"3", nullptr, client_dll(stable_folder)},
-      {"an empty variable over the policy", L"", L"3", nullptr, client_dll(stable_folder)},
-      {"nothing it names is a channel", L"7,x", nullptr, nullptr, client_dll(stable_folder)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ScopedVariable channels(L"WEBVIEW2_RELEASE_CHANNELS", c.channels);
-    const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
-    std::optional<Policy> policy;
-    if (c.policy != nullptr) policy.emplace(HKEY_LOCAL_MACHINE, L"ReleaseChannels", L"*", c.policy);
-    EXPECT_EQ(found_dll(), c.expected);
-  }
+  const ScopedVariable channels(L"WEBVIEW2_RELEASE_CHANNELS", c.channels);
+  const ScopedVariable search_kind(L"WEBVIEW2_CHANNEL_SEARCH_KIND", c.search_kind);
+  std::optional<Policy> policy;
+  if (c.policy != nullptr) policy.emplace(HKEY_LOCAL_MACHINE, L"ReleaseChannels", L"*", c.policy);
+  const std::wstring expected[] = {client_dll(stable_folder), client_dll(beta_folder),
+                                   client_dll(canary_folder), L"none"};
+  EXPECT_EQ(found_dll(), expected[static_cast<int>(c.expected)]);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RuntimeLookup, ReleaseChannels,
+    ::testing::Values(
+        Channels{"every channel", nullptr, nullptr, nullptr, Found::Stable},
+        Channels{"beta and canary", L"1,3", nullptr, nullptr, Found::Beta},
+        Channels{"beta and canary, least stable first", L"3, 1", nullptr, L"1", Found::Canary},
+        Channels{"dev only, not installed", L"2", nullptr, nullptr, Found::None},
+        Channels{"the policy", nullptr, L"3", nullptr, Found::Canary},
+        Channels{"the variable over the policy", L"0,1", L"3", nullptr, Found::Stable},
+        Channels{"an empty variable over the policy", L"", L"3", nullptr, Found::Stable},
+        Channels{"nothing it names is a channel", L"7,x", nullptr, nullptr, Found::Stable}),
+    velmora::testing::RowName());
 
 // The least stable of all, after Canary; release channels cannot name it.
 TEST_F(RuntimeLookup, TheInternalChannelComesLast) {

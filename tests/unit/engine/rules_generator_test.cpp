@@ -127,20 +127,31 @@ INSTANTIATE_TEST_SUITE_P(
                   15, 15, 91, "103487171152765509001100208000", 96.38536668601441}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(RulesGenerator, ChoosesTheLongestLengthUpTo32) {
-  const struct {
-    const char* rules;
-    std::uint64_t length;
-  } cases[] = {{"minlength: 6; maxlength: 12", 12},
-               {"maxlength: 100", 32},
-               {"minlength: 40", 40},
-               {"maxlength: 600", 32}};
-  for (const auto& c : cases) {
-    const auto prepared = RulesGenerator::prepare(rules_of(c.rules), std::nullopt);
-    ASSERT_TRUE(std::holds_alternative<RulesGenerator>(prepared)) << c.rules;
-    EXPECT_EQ(std::get<RulesGenerator>(prepared).length(), c.length) << c.rules;
-  }
+struct LengthCase {
+  const char* name;
+  const char* rules;
+  std::uint64_t length;
+};
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class ChoosesTheLongestLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(ChoosesTheLongestLength, UpTo32) {
+  const LengthCase& c = GetParam();
+  const auto prepared = RulesGenerator::prepare(rules_of(c.rules), std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<RulesGenerator>(prepared)) << c.rules;
+  EXPECT_EQ(std::get<RulesGenerator>(prepared).length(), c.length) << c.rules;
+}
+
+INSTANTIATE_TEST_SUITE_P(RulesGenerator, ChoosesTheLongestLength,
+                         ::testing::Values(LengthCase{"MaximumBelow32",
+                                                      "minlength: 6; maxlength: 12", 12},
+                                           LengthCase{"MaximumAbove32", "maxlength: 100", 32},
+                                           LengthCase{"MinimumAbove32", "minlength: 40", 40},
+                                           LengthCase{"MaximumFarAbove32", "maxlength: 600", 32}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct ErrorCase {
   const char* name;
@@ -279,29 +290,46 @@ std::u32string drawn(const RulesGenerator& generator, SecureRandom& random) {
   return text::decode_utf8(*password);
 }
 
-TEST(RulesGenerator, CountsWhatEnumerationFinds) {
-  const struct {
-    const char* rules;
-    const char32_t* alphabet;
-    std::uint64_t length;
-  } cases[] = {
-      {"required: [ab]; required: [bc]; required: [c]; allowed: [d]", U"abcd", 4},
-      {"required: [ab], [c]; required: [b]; max-consecutive: 2; allowed: [d]", U"abcd", 5},
-      {"required: [a]; required: [a]; max-consecutive: 1; allowed: [bc]", U"abc", 5},
-      {"required: [abc]; required: [ab]; required: [a]; max-consecutive: 3", U"abc", 5},
-  };
-  for (const auto& c : cases) {
-    const PasswordRules rules = rules_of(c.rules);
-    const auto prepared = RulesGenerator::prepare(rules, c.length);
-    ASSERT_TRUE(std::holds_alternative<RulesGenerator>(prepared)) << c.rules;
-    const auto& generator = std::get<RulesGenerator>(prepared);
-    EXPECT_EQ(decimal(generator.count()),
-              std::to_string(every_solution(rules, c.alphabet, c.length).size()))
-        << c.rules;
-    auto random = testing::keyed_random(3);
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(satisfies(rules, drawn(generator, random))) << c.rules;
-  }
+struct EnumeratedCase {
+  const char* name;
+  const char* rules;
+  const char32_t* alphabet;
+  std::uint64_t length;
+};
+void PrintTo(const EnumeratedCase& c, std::ostream* os) {
+  *os << c.name;
 }
+
+class CountsWhatEnumeration : public ::testing::TestWithParam<EnumeratedCase> {};
+
+TEST_P(CountsWhatEnumeration, Finds) {
+  const EnumeratedCase& c = GetParam();
+  const PasswordRules rules = rules_of(c.rules);
+  const auto prepared = RulesGenerator::prepare(rules, c.length);
+  ASSERT_TRUE(std::holds_alternative<RulesGenerator>(prepared)) << c.rules;
+  const auto& generator = std::get<RulesGenerator>(prepared);
+  EXPECT_EQ(decimal(generator.count()),
+            std::to_string(every_solution(rules, c.alphabet, c.length).size()))
+      << c.rules;
+  auto random = testing::keyed_random(3);
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(satisfies(rules, drawn(generator, random))) << c.rules;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RulesGenerator, CountsWhatEnumeration,
+    ::testing::Values(
+        EnumeratedCase{"OverlappingRequirements",
+                       "required: [ab]; required: [bc]; required: [c]; allowed: [d]", U"abcd", 4},
+        EnumeratedCase{"RequirementOfTwoSetsAndRunsOfTwo",
+                       "required: [ab], [c]; required: [b]; max-consecutive: 2; allowed: [d]",
+                       U"abcd", 5},
+        EnumeratedCase{"SameRequirementTwiceWithoutRepeats",
+                       "required: [a]; required: [a]; max-consecutive: 1; allowed: [bc]", U"abc",
+                       5},
+        EnumeratedCase{"NestedRequirementsAndRunsOfThree",
+                       "required: [abc]; required: [ab]; required: [a]; max-consecutive: 3", U"abc",
+                       5}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Every solution equally likely: Pearson's chi-squared over all of them, with a fixed key, below
 // the 99.9th percentile (Wilson-Hilferty), which a draw biased towards some solutions (a

@@ -8,11 +8,13 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/password_generator.hpp"
 #include "engine/secure_random.hpp"
 #include "keyed_random.hpp"
+#include "row_name.hpp"
 
 namespace velmora::engine {
 namespace {
@@ -131,58 +133,66 @@ Draws run_draws(SecureRandom& random) {
   return out;
 }
 
-TEST(SecureRandomFork, ChildNeverRepeatsItsParentsStream) {
-  struct Case {
-    const char* name;
-    bool thread_generator;
-    std::uint64_t drawn_before;  // words drawn before the fork: the child inherits the rest
-    Draws (*draw)(SecureRandom&);
-    Spawn spawn = &by_fork;
-  };
-  const Case cases[] = {
-      {"thread generator, raw draws from a fresh block", true, 16, &raw_draws},
-      {"thread generator, raw draws from a begun block", true, 3, &raw_draws},
-      {"thread generator, passwords", true, 1, &password_draws},
-      {"test generator, raw draws from a begun block", false, 5, &raw_draws},
-      {"test generator, passwords", false, 0, &password_draws},
-      {"test generator, byte draws from a begun block", false, 5, &byte_draws},
-      {"test generator, a run of byte draws from a begun block", false, 5, &run_draws},
-      {"_Fork, thread generator, raw draws from a begun block", true, 3, &raw_draws,
-       &by_underscore_fork},
-      {"_Fork, test generator, passwords", false, 0, &password_draws, &by_underscore_fork},
-      {"raw clone, thread generator, raw draws from a begun block", true, 7, &raw_draws,
-       &by_raw_clone},
-      {"raw clone, test generator, raw draws from a begun block", false, 5, &raw_draws,
-       &by_raw_clone},
-  };
-  for (const auto& c : cases) {
-    auto keyed = testing::keyed_random(4);
-    SecureRandom& random = c.thread_generator ? SecureRandom::for_this_thread() : keyed;
-    for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)random.next_u32();
-    // What the parent's stream would give without the fork: a twin's draws for the test
-    // generator (whose re-keys are the same in every process). The thread generator re-keys
-    // from the system and has no twin; there, a first child forked at the same point must not
-    // share the second one's stream either.
-    auto twin = testing::keyed_random(4);
-    for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)twin.next_u32();
-    Draws sibling{};
-    if (c.thread_generator) {
-      sibling = collect(start_child([&] { return c.draw(random); }, c.spawn));
-    } else {
-      sibling = c.draw(twin);
-    }
-    const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); }, c.spawn);
-    EXPECT_NE(parent, Draws{}) << c.name;
-    EXPECT_NE(child, Draws{}) << c.name;
-    EXPECT_NE(sibling, Draws{}) << c.name;
-    // The child's stream is another one from its very first draw: neither what the parent
-    // draws after the fork nor what the parent's stream would have given.
-    expect_apart(parent, child, std::string(c.name) + ", parent and child");
-    expect_apart(
-        sibling, child,
-        std::string(c.name) + (c.thread_generator ? ", two children" : ", the unforked stream"));
-  }
+struct ForkCase {
+  const char* name;
+  bool thread_generator;
+  std::uint64_t drawn_before;  // words drawn before the fork: the child inherits the rest
+  Draws (*draw)(SecureRandom&);
+  Spawn spawn = &by_fork;
+};
+void PrintTo(const ForkCase& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+class EachFork : public ::testing::TestWithParam<ForkCase> {};
+
+TEST_P(EachFork, ChildNeverRepeatsItsParentsStream) {
+  const ForkCase& c = GetParam();
+  auto keyed = testing::keyed_random(4);
+  SecureRandom& random = c.thread_generator ? SecureRandom::for_this_thread() : keyed;
+  for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)random.next_u32();
+  // What the parent's stream would give without the fork: a twin's draws for the test
+  // generator (whose re-keys are the same in every process). The thread generator re-keys
+  // from the system and has no twin; there, a first child forked at the same point must not
+  // share the second one's stream either.
+  auto twin = testing::keyed_random(4);
+  for (std::uint64_t i = 0; i < c.drawn_before; ++i) (void)twin.next_u32();
+  Draws sibling{};
+  if (c.thread_generator) {
+    sibling = collect(start_child([&] { return c.draw(random); }, c.spawn));
+  } else {
+    sibling = c.draw(twin);
+  }
+  const auto [parent, child] = draw_on_both_sides([&] { return c.draw(random); }, c.spawn);
+  EXPECT_NE(parent, Draws{}) << c.name;
+  EXPECT_NE(child, Draws{}) << c.name;
+  EXPECT_NE(sibling, Draws{}) << c.name;
+  // The child's stream is another one from its very first draw: neither what the parent
+  // draws after the fork nor what the parent's stream would have given.
+  expect_apart(parent, child, std::string(c.name) + ", parent and child");
+  expect_apart(
+      sibling, child,
+      std::string(c.name) + (c.thread_generator ? ", two children" : ", the unforked stream"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecureRandomFork, EachFork,
+    ::testing::Values(
+        ForkCase{"thread generator, raw draws from a fresh block", true, 16, &raw_draws},
+        ForkCase{"thread generator, raw draws from a begun block", true, 3, &raw_draws},
+        ForkCase{"thread generator, passwords", true, 1, &password_draws},
+        ForkCase{"test generator, raw draws from a begun block", false, 5, &raw_draws},
+        ForkCase{"test generator, passwords", false, 0, &password_draws},
+        ForkCase{"test generator, byte draws from a begun block", false, 5, &byte_draws},
+        ForkCase{"test generator, a run of byte draws from a begun block", false, 5, &run_draws},
+        ForkCase{"_Fork, thread generator, raw draws from a begun block", true, 3, &raw_draws,
+                 &by_underscore_fork},
+        ForkCase{"_Fork, test generator, passwords", false, 0, &password_draws,
+                 &by_underscore_fork},
+        ForkCase{"raw clone, thread generator, raw draws from a begun block", true, 7, &raw_draws,
+                 &by_raw_clone},
+        ForkCase{"raw clone, test generator, raw draws from a begun block", false, 5, &raw_draws,
+                 &by_raw_clone}),
+    velmora::testing::RowName());
 
 }  // namespace
 }  // namespace velmora::engine

@@ -8,13 +8,16 @@
 #include <map>
 #include <memory_resource>
 #include <optional>
+#include <ostream>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/generator_settings.hpp"
 #include "engine/password_generator.hpp"
 #include "keyed_random.hpp"
+#include "row_name.hpp"
 #include "text/secret_string.hpp"
 
 namespace velmora::engine {
@@ -83,75 +86,86 @@ TEST(SecureRandom, PasswordsAloneAreRekeyedFromTheSystemEvery64KiB) {
 // What someone who reads the generator out of memory after a password can do: run its key from
 // any position. None of that gives back the password or the keystream it was drawn from, while
 // the same state does give the next password (so the state read is the whole state).
-TEST(SecureRandom, StateLeftAfterAPasswordCannotRecomputeIt) {
-  // A byte a draw, about 1.3 a character: 16 leaves blocks of the buffer untouched, 380 touches
-  // every block and leaves a few bytes, 512 goes round it and into the next.
-  struct Case {
-    std::uint64_t length;
-    unsigned first_byte_left, last_byte_left;  // where the buffer stands before finish()
-  };
-  for (const auto [length, first_byte_left, last_byte_left] :
-       {Case{16, 1, 448}, Case{380, 449, SecureRandom::BYTES - 1}, Case{512, 1, 448}}) {
-    auto settings = default_settings();
-    settings.length = length;
-    {
-      SecureRandom probe(key_of(7), {});
-      const auto prepared = std::get<PreparedGenerator>(PreparedGenerator::prepare(settings));
-      ASSERT_TRUE(probe.ready());
-      text::SecretString out(prepared.max_bytes(), '\0');
-      (void)prepared.write(probe, out.data());
-      ASSERT_GE(probe.state_for_tests().next_byte, first_byte_left) << length;
-      ASSERT_LE(probe.state_for_tests().next_byte, last_byte_left) << length;
-    }
-    CountingSource entropy;
-    SecureRandom random(key_of(7), entropy.source());
-    const std::string first = password_text(generate_password(settings, random));
-
-    // The attack works on the key the password came from.
-    SecureRandom from_old_key(key_of(7), entropy.source());
-    ASSERT_EQ(password_text(generate_password(settings, from_old_key)), first);
-
-    const SecureRandom::State left = random.state_for_tests();
-    EXPECT_NE(left.key, key_of(7)) << length;
-    EXPECT_EQ(left.blocks, ChaChaBlocks{}) << length << ": keystream left in the buffer";
-    SecureRandom from_left_key(left.key, entropy.source());
-    EXPECT_NE(password_text(generate_password(settings, from_left_key)), first) << length;
-
-    std::vector<ChaChaBlock> drawn_from(64);
-    for (std::uint64_t c = 0; c < drawn_from.size(); ++c) {
-      chacha_block(key_of(7), 0, c, 12, drawn_from[c]);
-    }
-    for (std::uint64_t c = 0; c < 1024; ++c) {
-      ChaChaBlock block{};
-      chacha_block(left.key, 0, c, 12, block);
-      for (const auto& d : drawn_from) ASSERT_NE(block, d) << length << ", counter " << c;
-    }
-    // Nor is the key itself keystream that was drawn, in whole or in part: no 8 bytes of it
-    // appear in the blocks the password certainly used (each character takes a byte at least).
-    const std::size_t used_blocks = (length + 63) / 64;
-    std::vector<std::uint8_t> drawn_bytes(used_blocks * sizeof(ChaChaBlock));
-    std::memcpy(drawn_bytes.data(), drawn_from.data(), drawn_bytes.size());
-    for (std::size_t at = 0; at + 8 <= left.key.size(); ++at) {
-      const auto piece = std::span(left.key).subspan(at, 8);
-      EXPECT_EQ(std::search(drawn_bytes.begin(), drawn_bytes.end(), piece.begin(), piece.end()),
-                drawn_bytes.end())
-          << length << ": key bytes " << at << "-" << at + 7 << " are drawn keystream";
-    }
-    // And nothing of the old key survives in it: a key from fresh keystream differs from it in
-    // about half its 256 bits (fewer than 64 has a chance below 1e-15).
-    int changed_bits = 0;
-    for (std::size_t i = 0; i < left.key.size(); ++i) {
-      changed_bits += std::popcount(static_cast<unsigned>(left.key[i] ^ key_of(7)[i]));
-    }
-    EXPECT_GE(changed_bits, 64) << length << ": the key left is close to the old one";
-
-    SecureRandom twin(left.key, entropy.source());
-    EXPECT_EQ(password_text(generate_password(settings, random)),
-              password_text(generate_password(settings, twin)))
-        << length;
-    EXPECT_EQ(entropy.calls, 0);
-  }
+// A byte a draw, about 1.3 a character: 16 leaves blocks of the buffer untouched, 380 touches
+// every block and leaves a few bytes, 512 goes round it and into the next.
+struct LeftState {
+  std::uint64_t length;
+  unsigned first_byte_left, last_byte_left;  // where the buffer stands before finish()
+};
+void PrintTo(const LeftState& c, std::ostream* os) {
+  *os << "Length" << c.length;
 }
+class StateLeftAfterAPassword : public ::testing::TestWithParam<LeftState> {};
+
+TEST_P(StateLeftAfterAPassword, CannotRecomputeIt) {
+  const auto [length, first_byte_left, last_byte_left] = GetParam();
+  auto settings = default_settings();
+  settings.length = length;
+  {
+    SecureRandom probe(key_of(7), {});
+    const auto prepared = std::get<PreparedGenerator>(PreparedGenerator::prepare(settings));
+    ASSERT_TRUE(probe.ready());
+    text::SecretString out(prepared.max_bytes(), '\0');
+    (void)prepared.write(probe, out.data());
+    ASSERT_GE(probe.state_for_tests().next_byte, first_byte_left) << length;
+    ASSERT_LE(probe.state_for_tests().next_byte, last_byte_left) << length;
+  }
+  CountingSource entropy;
+  SecureRandom random(key_of(7), entropy.source());
+  const std::string first = password_text(generate_password(settings, random));
+
+  // The attack works on the key the password came from.
+  SecureRandom from_old_key(key_of(7), entropy.source());
+  ASSERT_EQ(password_text(generate_password(settings, from_old_key)), first);
+
+  const SecureRandom::State left = random.state_for_tests();
+  EXPECT_NE(left.key, key_of(7)) << length;
+  EXPECT_EQ(left.blocks, ChaChaBlocks{}) << length << ": keystream left in the buffer";
+  SecureRandom from_left_key(left.key, entropy.source());
+  EXPECT_NE(password_text(generate_password(settings, from_left_key)), first) << length;
+
+  std::vector<ChaChaBlock> drawn_from(64);
+  for (std::uint64_t c = 0; c < drawn_from.size(); ++c) {
+    chacha_block(key_of(7), 0, c, 12, drawn_from[c]);
+  }
+  for (std::uint64_t c = 0; c < 1024; ++c) {
+    ChaChaBlock block{};
+    chacha_block(left.key, 0, c, 12, block);
+    for (const auto& d : drawn_from) ASSERT_NE(block, d) << length << ", counter " << c;
+  }
+  // Nor is the key itself keystream that was drawn, in whole or in part: no 8 bytes of it
+  // appear in the blocks the password certainly used (each character takes a byte at least).
+  const std::size_t used_blocks = (length + 63) / 64;
+  std::vector<std::uint8_t> drawn_bytes(used_blocks * sizeof(ChaChaBlock));
+  std::memcpy(drawn_bytes.data(), drawn_from.data(), drawn_bytes.size());
+  for (std::size_t at = 0; at + 8 <= left.key.size(); ++at) {
+    const auto piece = std::span(left.key).subspan(at, 8);
+    EXPECT_EQ(std::search(drawn_bytes.begin(), drawn_bytes.end(), piece.begin(), piece.end()),
+              drawn_bytes.end())
+        << length << ": key bytes " << at << "-" << at + 7 << " are drawn keystream";
+  }
+  // And nothing of the old key survives in it: a key from fresh keystream differs from it in
+  // about half its 256 bits (fewer than 64 has a chance below 1e-15).
+  int changed_bits = 0;
+  for (std::size_t i = 0; i < left.key.size(); ++i) {
+    changed_bits += std::popcount(static_cast<unsigned>(left.key[i] ^ key_of(7)[i]));
+  }
+  EXPECT_GE(changed_bits, 64) << length << ": the key left is close to the old one";
+
+  SecureRandom twin(left.key, entropy.source());
+  EXPECT_EQ(password_text(generate_password(settings, random)),
+            password_text(generate_password(settings, twin)))
+      << length;
+  EXPECT_EQ(entropy.calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SecureRandom, StateLeftAfterAPassword,
+                         ::testing::Values(LeftState{16, 1, 448},
+                                           LeftState{380, 449, SecureRandom::BYTES - 1},
+                                           LeftState{512, 1, 448}),
+                         [](const auto& row) {
+                           return "Length" + std::to_string(row.param.length);
+                         });
 
 // The thread's generator too: a password leaves a key it was not drawn under, no keystream.
 TEST(SecureRandom, ThreadGeneratorErasesItsKeyAfterEachPassword) {
@@ -237,70 +251,92 @@ struct ScriptedSource {
   }
 };
 
-TEST(SecureRandom, RefusedKeysAreReportedAndAskedForAgain) {
-  struct Case {
-    const char* name;
-    std::vector<bool> answers;
-    bool prekeyed;              // a first key given, the source asked only at 64 KiB
-    std::uint64_t drawn_first;  // raw bytes drawn before the passwords
-    std::vector<bool> passwords;
-  };
-  const std::uint64_t almost_64k = SecureRandom::REKEY_INTERVAL_BYTES - 8;
-  const Case cases[] = {
-      {"never a key", {false}, false, 0, {false, false, false}},
-      {"first key refused, then given", {false, true}, false, 0, {false, true, true}},
-      {"re-key refused within a password", {false}, true, almost_64k, {false, false}},
-      {"re-key refused once within a password", {false, true}, true, almost_64k, {false, true}},
-      {"keys given", {true}, false, 0, {true, true}},
-  };
-  for (const auto& c : cases) {
-    ScriptedSource entropy{c.answers};
-    std::optional<SecureRandom> random;
-    if (c.prekeyed) {
-      random.emplace(key_of(9), entropy.source());
+struct KeyAnswers {
+  const char* name;
+  std::vector<bool> answers;
+  bool prekeyed;              // a first key given, the source asked only at 64 KiB
+  std::uint64_t drawn_first;  // raw bytes drawn before the passwords
+  std::vector<bool> passwords;
+};
+void PrintTo(const KeyAnswers& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+class RefusedKeys : public ::testing::TestWithParam<KeyAnswers> {};
+
+TEST_P(RefusedKeys, AreReportedAndAskedForAgain) {
+  const KeyAnswers& c = GetParam();
+  ScriptedSource entropy{c.answers};
+  std::optional<SecureRandom> random;
+  if (c.prekeyed) {
+    random.emplace(key_of(9), entropy.source());
+  } else {
+    random.emplace(entropy.source());
+  }
+  for (std::uint64_t i = 0; i < c.drawn_first; i += 4) (void)random->next_u32();
+  for (std::size_t i = 0; i < c.passwords.size(); ++i) {
+    const auto result = generate_password(default_settings(), *random);
+    if (c.passwords[i]) {
+      EXPECT_EQ(password_text(result).size(), 16u) << c.name << ", password " << i;
     } else {
-      random.emplace(entropy.source());
+      ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name << ", " << i;
+      EXPECT_EQ(std::get<GenerateError>(result),
+                (GenerateError{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true}))
+          << c.name << ", password " << i;
     }
-    for (std::uint64_t i = 0; i < c.drawn_first; i += 4) (void)random->next_u32();
-    for (std::size_t i = 0; i < c.passwords.size(); ++i) {
-      const auto result = generate_password(default_settings(), *random);
-      if (c.passwords[i]) {
-        EXPECT_EQ(password_text(result).size(), 16u) << c.name << ", password " << i;
-      } else {
-        ASSERT_TRUE(std::holds_alternative<GenerateError>(result)) << c.name << ", " << i;
-        EXPECT_EQ(std::get<GenerateError>(result),
-                  (GenerateError{.kind = GenerateError::CouldNotGenerate, .no_random_bytes = true}))
-            << c.name << ", password " << i;
-      }
-    }
-    // Draws without a key still end, and still say they are no good.
-    if (!c.passwords.back()) {
-      for (int i = 0; i < 1000; ++i) ASSERT_LT(random->uniform_index(3), 3u) << c.name;
-      EXPECT_FALSE(random->finish()) << c.name;
-    }
+  }
+  // Draws without a key still end, and still say they are no good.
+  if (!c.passwords.back()) {
+    for (int i = 0; i < 1000; ++i) ASSERT_LT(random->uniform_index(3), 3u) << c.name;
+    EXPECT_FALSE(random->finish()) << c.name;
   }
 }
 
+constexpr std::uint64_t ALMOST_64K = SecureRandom::REKEY_INTERVAL_BYTES - 8;
+
+INSTANTIATE_TEST_SUITE_P(
+    SecureRandom, RefusedKeys,
+    ::testing::Values(
+        KeyAnswers{"never a key", {false}, false, 0, {false, false, false}},
+        KeyAnswers{"first key refused, then given", {false, true}, false, 0, {false, true, true}},
+        KeyAnswers{"re-key refused within a password", {false}, true, ALMOST_64K, {false, false}},
+        KeyAnswers{"re-key refused once within a password",
+                   {false, true},
+                   true,
+                   ALMOST_64K,
+                   {false, true}},
+        KeyAnswers{"keys given", {true}, false, 0, {true, true}}),
+    velmora::testing::RowName());
+
 // Every byte value through the acceptance function: each index of [0, n) comes from exactly
 // floor(256 / n) of them and the 256 mod n others are rejected, so a draw is exactly uniform.
-TEST(SecureRandom, ByteDrawIsExactlyUniform) {
-  for (const std::uint32_t n : {1u, 2u, 3u, 7u, 10u, 26u, 66u, 94u, 128u, 129u, 171u, 255u, 256u}) {
-    std::vector<int> counts(n);
-    int rejected = 0;
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      const auto d = SecureRandom::index_from_byte(static_cast<std::uint8_t>(byte), n,
-                                                   SecureRandom::byte_threshold(n));
-      if (!d.accepted) {
-        ++rejected;
-        continue;
-      }
-      ASSERT_LT(d.index, n) << "n " << n << ", byte " << byte;
-      ++counts[d.index];
-    }
-    EXPECT_EQ(rejected, int(256 % n)) << n;
-    for (std::uint32_t i = 0; i < n; ++i) EXPECT_EQ(counts[i], int(256 / n)) << n << ", " << i;
-  }
+class ByteDraw : public ::testing::TestWithParam<std::uint32_t> {};
+
+std::string range_name(const ::testing::TestParamInfo<std::uint32_t>& row) {
+  return "N" + std::to_string(row.param);
 }
+
+TEST_P(ByteDraw, IsExactlyUniform) {
+  const std::uint32_t n = GetParam();
+  std::vector<int> counts(n);
+  int rejected = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const auto d = SecureRandom::index_from_byte(static_cast<std::uint8_t>(byte), n,
+                                                 SecureRandom::byte_threshold(n));
+    if (!d.accepted) {
+      ++rejected;
+      continue;
+    }
+    ASSERT_LT(d.index, n) << "n " << n << ", byte " << byte;
+    ++counts[d.index];
+  }
+  EXPECT_EQ(rejected, int(256 % n)) << n;
+  for (std::uint32_t i = 0; i < n; ++i) EXPECT_EQ(counts[i], int(256 / n)) << n << ", " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(SecureRandom, ByteDraw,
+                         ::testing::Values(1u, 2u, 3u, 7u, 10u, 26u, 66u, 94u, 128u, 129u, 171u,
+                                           255u, 256u),
+                         range_name);
 
 // Byte draws of n up to 256 through both ways of drawing: one index at a time, and a run of
 // symbols. 3 and 255 divide no power of two, 66 is the default pool; without a rejection 255
@@ -350,24 +386,30 @@ INSTANTIATE_TEST_SUITE_P(, SecureRandomSmallRange,
 
 // A run of symbols takes the very bytes, in order, that as many single draws would, and each
 // byte of the buffer once: one keystream, however a password draws from it.
-TEST(SecureRandom, RunOfSymbolsDrawsAsSingleDraws) {
-  for (const std::uint32_t n : {3u, 66u, 256u}) {
-    auto random = testing::keyed_random(5);
-    auto replay = testing::keyed_random(5);
-    std::vector<std::uint8_t> alphabet(n);
-    for (std::uint32_t i = 0; i < n; ++i) alphabet[i] = static_cast<std::uint8_t>(i);
-    // Across many refills of the buffer, between single draws of another range.
-    for (int round = 0; round < 300; ++round) {
-      std::vector<char> drawn(std::size_t(round % 40));
-      random.draw_from(std::span<const std::uint8_t>(alphabet), std::span(drawn));
-      for (std::size_t i = 0; i < drawn.size(); ++i) {
-        ASSERT_EQ(static_cast<std::uint8_t>(drawn[i]), replay.uniform_index(n))
-            << "n " << n << ", round " << round << ", symbol " << i;
-      }
-      ASSERT_EQ(random.uniform_index(10), replay.uniform_index(10)) << n << ", " << round;
+class RunOfSymbols : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(RunOfSymbols, DrawsAsSingleDraws) {
+  const std::uint32_t n = GetParam();
+  auto random = testing::keyed_random(5);
+  auto replay = testing::keyed_random(5);
+  std::vector<std::uint8_t> alphabet(n);
+  for (std::uint32_t i = 0; i < n; ++i) alphabet[i] = static_cast<std::uint8_t>(i);
+  // Across many refills of the buffer, between single draws of another range.
+  for (int round = 0; round < 300; ++round) {
+    std::vector<char> drawn(std::size_t(round % 40));
+    random.draw_from(std::span<const std::uint8_t>(alphabet), std::span(drawn));
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      ASSERT_EQ(static_cast<std::uint8_t>(drawn[i]), replay.uniform_index(n))
+          << "n " << n << ", round " << round << ", symbol " << i;
     }
+    ASSERT_EQ(random.uniform_index(10), replay.uniform_index(10)) << n << ", " << round;
   }
-  // With n = 256 every byte is accepted: the draws are the keystream's bytes themselves.
+}
+
+INSTANTIATE_TEST_SUITE_P(SecureRandom, RunOfSymbols, ::testing::Values(3u, 66u, 256u), range_name);
+
+// With n = 256 every byte is accepted: the draws are the keystream's bytes themselves.
+TEST(SecureRandom, DrawsOfEveryByteValueAreTheKeystream) {
   auto random = testing::keyed_random(5);
   ChaChaBlock block{};
   chacha_block(key_of(5), 0, 0, 12, block);

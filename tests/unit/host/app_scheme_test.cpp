@@ -22,16 +22,16 @@ TEST(AppScheme, ServesTheStartDocumentAsUtf8Html) {
   EXPECT_EQ(reply.body.size(), DOCUMENT.size());
 }
 
-struct OtherUrl {
+struct Request {
   const char* name;
   const char* url;
 };
 
-void PrintTo(const OtherUrl& c, std::ostream* os) {
+void PrintTo(const Request& c, std::ostream* os) {
   *os << velmora::testing::test_name_of(c.name);
 }
 
-class AnythingElse : public ::testing::TestWithParam<OtherUrl> {};
+class AnythingElse : public ::testing::TestWithParam<Request> {};
 
 TEST_P(AnythingElse, IsAnsweredWithNotFound) {
   const SchemeResponse reply = respond_to_scheme_request(GetParam().url, DOCUMENT);
@@ -40,24 +40,29 @@ TEST_P(AnythingElse, IsAnsweredWithNotFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AppScheme, AnythingElse,
-                         ::testing::Values(OtherUrl{"named page", "velmora://app/index.html"},
-                                           OtherUrl{"icon", "velmora://app/favicon.ico"},
-                                           OtherUrl{"other host", "velmora://other/"},
-                                           OtherUrl{"query", "velmora://app/?x=1"},
-                                           OtherUrl{"no path", "velmora://app"}),
+                         ::testing::Values(Request{"named page", "velmora://app/index.html"},
+                                           Request{"icon", "velmora://app/favicon.ico"},
+                                           Request{"other host", "velmora://other/"},
+                                           Request{"query", "velmora://app/?x=1"},
+                                           Request{"no path", "velmora://app"}),
                          velmora::testing::RowName());
 
 // Found or not, every answer names its type and carries the policy.
-TEST(AppScheme, EveryAnswerCarriesItsTypeAndThePolicy) {
-  for (const char* url : {"velmora://app/", "velmora://app/x"}) {
-    const SchemeResponse reply = respond_to_scheme_request(url, DOCUMENT);
-    const auto headers = reply.headers();
-    EXPECT_EQ(headers[0].name, "Content-Type") << url;
-    EXPECT_EQ(headers[0].value, reply.content_type) << url;
-    EXPECT_EQ(headers[1].name, "Content-Security-Policy") << url;
-    EXPECT_EQ(headers[1].value, CONTENT_SECURITY_POLICY) << url;
-  }
+class EveryAnswer : public ::testing::TestWithParam<Request> {};
+
+TEST_P(EveryAnswer, CarriesItsTypeAndThePolicy) {
+  const SchemeResponse reply = respond_to_scheme_request(GetParam().url, DOCUMENT);
+  const auto headers = reply.headers();
+  EXPECT_EQ(headers[0].name, "Content-Type");
+  EXPECT_EQ(headers[0].value, reply.content_type);
+  EXPECT_EQ(headers[1].name, "Content-Security-Policy");
+  EXPECT_EQ(headers[1].value, CONTENT_SECURITY_POLICY);
 }
+
+INSTANTIATE_TEST_SUITE_P(AppScheme, EveryAnswer,
+                         ::testing::Values(Request{"found", "velmora://app/"},
+                                           Request{"not found", "velmora://app/x"}),
+                         velmora::testing::RowName());
 
 // The texts of the document's script elements, as a browser hashes them.
 std::vector<std::string_view> inline_scripts(std::string_view document) {

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "row_name.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -252,7 +255,7 @@ Calls hint(const std::string& format, int block, const std::string& last = "set"
 const Calls HINTS = hint(EXCLUDE, 2) + hint(HISTORY, 3) + hint(CLOUD, 4);
 
 struct Row {
-  const char* situation;
+  const char* name;
   std::set<std::string> failing;
   int open_failures;
   bool ok;
@@ -260,11 +263,14 @@ struct Row {
   Calls calls;
   std::set<std::string> hints;  // the hint formats placed
 };
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
+}
 
-TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
+std::vector<Row> situations() {
   const auto error = [](const char* call) { return ScriptedClipboard::ERROR_OF.at(call); };
   const std::set<std::string> all_hints(std::begin(HINT_NAMES), std::end(HINT_NAMES));
-  const Row rows[] = {
+  return {
       {"every call succeeds", {}, 0, true, 0, OPEN + WRITE + HINTS + CLOSE, all_hints},
       {"the clipboard opens at the 11th attempt, the last quick one",
        {},
@@ -439,57 +445,71 @@ TEST(ClipboardWriterSequence, EachSituationMakesExactlyTheseCalls) {
                  "RevertToSelf"},
        {HISTORY, CLOUD}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.situation);
-    ScriptedClipboard api;
-    api.failing = row.failing;
-    api.open_failures = row.open_failures;
-
-    const CopyResult result = copy_to_clipboard(api, TEXT);
-
-    EXPECT_EQ(result.ok, row.ok);
-    EXPECT_EQ(result.error_code, row.ok ? 0 : row.error_code);
-    EXPECT_EQ(api.calls, row.calls);
-    // Every block is the system's once handed over, and freed by the writer otherwise.
-    EXPECT_EQ(api.live_blocks(), api.placed_blocks());
-    EXPECT_EQ(api.placed.contains(13), row.ok);
-    std::set<std::string> hints;
-    for (const std::string& name : HINT_NAMES) {
-      if (api.placed_as(name) != nullptr) hints.insert(name);
-    }
-    EXPECT_EQ(hints, row.hints);
-    EXPECT_EQ(api.placed.size(), (row.ok ? 1u : 0u) + row.hints.size());
-  }
 }
+
+class EachSituation : public ::testing::TestWithParam<Row> {};
+
+TEST_P(EachSituation, MakesExactlyTheseCalls) {
+  const Row& row = GetParam();
+  ScriptedClipboard api;
+  api.failing = row.failing;
+  api.open_failures = row.open_failures;
+
+  const CopyResult result = copy_to_clipboard(api, TEXT);
+
+  EXPECT_EQ(result.ok, row.ok);
+  EXPECT_EQ(result.error_code, row.ok ? 0 : row.error_code);
+  EXPECT_EQ(api.calls, row.calls);
+  // Every block is the system's once handed over, and freed by the writer otherwise.
+  EXPECT_EQ(api.live_blocks(), api.placed_blocks());
+  EXPECT_EQ(api.placed.contains(13), row.ok);
+  std::set<std::string> hints;
+  for (const std::string& name : HINT_NAMES) {
+    if (api.placed_as(name) != nullptr) hints.insert(name);
+  }
+  EXPECT_EQ(hints, row.hints);
+  EXPECT_EQ(api.placed.size(), (row.ok ? 1u : 0u) + row.hints.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipboardWriterSequence, EachSituation, ::testing::ValuesIn(situations()),
+                         velmora::testing::RowName());
 
 // The bound is the clock's, not a count of waits: a machine that wakes the thread late gets fewer
 // attempts, and quick attempts that already took the whole bound get no timed ones.
-TEST(ClipboardWriterSequence, TheTimedAttemptsEndByTheClock) {
-  const struct {
-    const char* situation;
-    ULONGLONG quick_sleep_ms;
-    ULONGLONG late_ms;
-    Calls calls;
-  } rows[] = {
-      // Waits end at 100, 200, 300 ms; the attempt after 300 would start past the bound.
-      {"each timed sleep wakes 80 ms late", 0, 80,
-       QUICK_ATTEMPTS_FAIL + repeat(TIMED_RETRY, 3) + GIVE_UP},
-      {"the quick attempts took 300 ms", 30, 0, QUICK_ATTEMPTS_FAIL + GIVE_UP},
-      {"the quick attempts took 230 ms: one wait is left", 23, 0,
-       QUICK_ATTEMPTS_FAIL + TIMED_RETRY + GIVE_UP},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.situation);
-    ScriptedClipboard api;
-    api.failing = {"OpenClipboard"};
-    api.quick_sleep_ms = row.quick_sleep_ms;
-    api.late_ms = row.late_ms;
-    const CopyResult result = copy_to_clipboard(api, TEXT);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error_code, ScriptedClipboard::ERROR_OF.at("OpenClipboard"));
-    EXPECT_EQ(api.calls, row.calls);
-  }
+struct LateClock {
+  const char* name;
+  ULONGLONG quick_sleep_ms;
+  ULONGLONG late_ms;
+  Calls calls;
+};
+void PrintTo(const LateClock& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+
+class TheTimedAttempts : public ::testing::TestWithParam<LateClock> {};
+
+TEST_P(TheTimedAttempts, EndByTheClock) {
+  const LateClock& row = GetParam();
+  ScriptedClipboard api;
+  api.failing = {"OpenClipboard"};
+  api.quick_sleep_ms = row.quick_sleep_ms;
+  api.late_ms = row.late_ms;
+  const CopyResult result = copy_to_clipboard(api, TEXT);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error_code, ScriptedClipboard::ERROR_OF.at("OpenClipboard"));
+  EXPECT_EQ(api.calls, row.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClipboardWriterSequence, TheTimedAttempts,
+    ::testing::Values(
+        // Waits end at 100, 200, 300 ms; the attempt after 300 would start past the bound.
+        LateClock{"each timed sleep wakes 80 ms late", 0, 80,
+                  QUICK_ATTEMPTS_FAIL + repeat(TIMED_RETRY, 3) + GIVE_UP},
+        LateClock{"the quick attempts took 300 ms", 30, 0, QUICK_ATTEMPTS_FAIL + GIVE_UP},
+        LateClock{"the quick attempts took 230 ms: one wait is left", 23, 0,
+                  QUICK_ATTEMPTS_FAIL + TIMED_RETRY + GIVE_UP}),
+    velmora::testing::RowName());
 
 TEST(ClipboardWriterSequence, EachHintIsADwordZeroInABlockOfItsOwn) {
   ScriptedClipboard api;
@@ -510,36 +530,42 @@ TEST(ClipboardWriterSequence, EachHintIsADwordZeroInABlockOfItsOwn) {
   }
 }
 
-TEST(ClipboardWriterSequence, HandsOverUtf16WithOneNulInABlockOfExactSize) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
-      {"ASCII", "Tr0ub4dor&3", u"Tr0ub4dor&3"},
-      {"Latin-1", "\xC3\xA9", u"\u00E9"},
-      {"emoji, a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"empty text, only the NUL", "", u""},
-      {"invalid UTF-8 is replaced, not refused", "a\xFF", u"a\uFFFD"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedClipboard api;
-    ASSERT_TRUE(copy_to_clipboard(api, c.utf8).ok);
-    ASSERT_TRUE(api.placed.contains(13));
-    const HGLOBAL text = api.placed.at(13);
-
-    const std::size_t bytes = (c.utf16.size() + 1) * 2;
-    EXPECT_EQ(::GlobalSize(text), bytes);
-    const void* data = ::GlobalLock(text);
-    ASSERT_NE(data, nullptr);
-    std::u16string stored(c.utf16.size() + 1, u'?');
-    std::memcpy(stored.data(), data, bytes);
-    ::GlobalUnlock(text);
-    EXPECT_EQ(stored, c.utf16 + u'\0');
-  }
+struct Utf16Case {
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
+void PrintTo(const Utf16Case& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
 }
+
+class HandsOverUtf16 : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(HandsOverUtf16, WithOneNulInABlockOfExactSize) {
+  const Utf16Case& c = GetParam();
+  ScriptedClipboard api;
+  ASSERT_TRUE(copy_to_clipboard(api, c.utf8).ok);
+  ASSERT_TRUE(api.placed.contains(13));
+  const HGLOBAL text = api.placed.at(13);
+
+  const std::size_t bytes = (c.utf16.size() + 1) * 2;
+  EXPECT_EQ(::GlobalSize(text), bytes);
+  const void* data = ::GlobalLock(text);
+  ASSERT_NE(data, nullptr);
+  std::u16string stored(c.utf16.size() + 1, u'?');
+  std::memcpy(stored.data(), data, bytes);
+  ::GlobalUnlock(text);
+  EXPECT_EQ(stored, c.utf16 + u'\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClipboardWriterSequence, HandsOverUtf16,
+    ::testing::Values(Utf16Case{"ASCII", "Tr0ub4dor&3", u"Tr0ub4dor&3"},
+                      Utf16Case{"Latin-1", "\xC3\xA9", u"\u00E9"},
+                      Utf16Case{"emoji, a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+                      Utf16Case{"empty text, only the NUL", "", u""},
+                      Utf16Case{"invalid UTF-8 is replaced, not refused", "a\xFF", u"a\uFFFD"}),
+    velmora::testing::RowName());
 
 TEST(ClipboardWriterSequence, EmptyTextIsWrittenEvenThoughItsConversionFails) {
   ScriptedClipboard api;

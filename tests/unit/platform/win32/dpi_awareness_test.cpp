@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "row_name.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -45,71 +48,79 @@ BOOL WINAPI same_context(DPI_AWARENESS_CONTEXT left, DPI_AWARENESS_CONTEXT right
   return left == right;
 }
 
-TEST(DpiAwareness, UsesTheNewestFunctionThisSystemHas) {
-  using Calls = std::vector<std::string>;
-  struct Row {
-    const char* system;
-    DpiAwarenessFunctions functions;
-    Script answers;
-    DpiAwareness declared;
-    Calls calls;
-  };
-  const DpiAwarenessFunctions all{&set_context, &set_awareness, &set_aware};
-  const DpiAwarenessFunctions before_context{nullptr, &set_awareness, &set_aware};
-  const DpiAwarenessFunctions before_shcore{nullptr, nullptr, &set_aware};
-  const DpiAwarenessFunctions with_context_in_effect{&set_context, &set_awareness, &set_aware,
-                                                     &get_context, &same_context};
-  const Row rows[] = {
-      {"per-monitor v2 accepted",
-       all,
-       {true, true, true, true, {}},
-       DpiAwareness::PerMonitorV2,
-       {"context v2"}},
-      {"v2 refused, v1 accepted",
-       all,
-       {false, true, true, true, {}},
-       DpiAwareness::PerMonitorV1,
-       {"context v2", "context v1"}},
-      {"both contexts refused: nothing older is tried",
-       all,
-       {false, false, true, true, {}},
-       DpiAwareness::NotDeclared,
-       {"context v2", "context v1"}},
-      {"no context function",
-       before_context,
-       {false, false, true, true, {}},
-       DpiAwareness::PerMonitor,
-       {"awareness 2"}},
-      {"SetProcessDpiAwareness refused",
-       before_context,
-       {false, false, false, true, {}},
-       DpiAwareness::NotDeclared,
-       {"awareness 2"}},
-      {"only SetProcessDPIAware",
-       before_shcore,
-       {false, false, false, true, {}},
-       DpiAwareness::System,
-       {"aware"}},
-      {"none of them", {}, {true, true, true, true, {}}, DpiAwareness::NotDeclared, {}},
-      // The manifest declared it: the system would refuse every call.
-      {"per-monitor v2 already in effect",
-       with_context_in_effect,
-       {false, false, false, false, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2},
-       DpiAwareness::PerMonitorV2,
-       {"get context"}},
-      {"another awareness in effect",
-       with_context_in_effect,
-       {true, true, true, true, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE},
-       DpiAwareness::PerMonitorV2,
-       {"get context", "context v2"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.system);
-    script = row.answers;
-    EXPECT_EQ(declare_dpi_awareness(row.functions), row.declared);
-    EXPECT_EQ(script.calls, row.calls);
-  }
+using Calls = std::vector<std::string>;
+struct Row {
+  const char* name;
+  DpiAwarenessFunctions functions;
+  Script answers;
+  DpiAwareness declared;
+  Calls calls;
+};
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << velmora::testing::test_name_of(row.name);
 }
+
+const DpiAwarenessFunctions all_functions{&set_context, &set_awareness, &set_aware};
+const DpiAwarenessFunctions before_context{nullptr, &set_awareness, &set_aware};
+const DpiAwarenessFunctions before_shcore{nullptr, nullptr, &set_aware};
+const DpiAwarenessFunctions with_context_in_effect{&set_context, &set_awareness, &set_aware,
+                                                   &get_context, &same_context};
+
+class UsesTheNewestFunction : public ::testing::TestWithParam<Row> {};
+
+TEST_P(UsesTheNewestFunction, ThisSystemHas) {
+  const Row& row = GetParam();
+  script = row.answers;
+  EXPECT_EQ(declare_dpi_awareness(row.functions), row.declared);
+  EXPECT_EQ(script.calls, row.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DpiAwareness, UsesTheNewestFunction,
+    ::testing::Values(
+        Row{"per-monitor v2 accepted",
+            all_functions,
+            {true, true, true, true, {}},
+            DpiAwareness::PerMonitorV2,
+            {"context v2"}},
+        Row{"v2 refused, v1 accepted",
+            all_functions,
+            {false, true, true, true, {}},
+            DpiAwareness::PerMonitorV1,
+            {"context v2", "context v1"}},
+        Row{"both contexts refused: nothing older is tried",
+            all_functions,
+            {false, false, true, true, {}},
+            DpiAwareness::NotDeclared,
+            {"context v2", "context v1"}},
+        Row{"no context function",
+            before_context,
+            {false, false, true, true, {}},
+            DpiAwareness::PerMonitor,
+            {"awareness 2"}},
+        Row{"SetProcessDpiAwareness refused",
+            before_context,
+            {false, false, false, true, {}},
+            DpiAwareness::NotDeclared,
+            {"awareness 2"}},
+        Row{"only SetProcessDPIAware",
+            before_shcore,
+            {false, false, false, true, {}},
+            DpiAwareness::System,
+            {"aware"}},
+        Row{"none of them", {}, {true, true, true, true, {}}, DpiAwareness::NotDeclared, {}},
+        // The manifest declared it: the system would refuse every call.
+        Row{"per-monitor v2 already in effect",
+            with_context_in_effect,
+            {false, false, false, false, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2},
+            DpiAwareness::PerMonitorV2,
+            {"get context"}},
+        Row{"another awareness in effect",
+            with_context_in_effect,
+            {true, true, true, true, {}, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE},
+            DpiAwareness::PerMonitorV2,
+            {"get context", "context v2"}}),
+    velmora::testing::RowName());
 
 TEST(DpiAwareness, FindsThisSystemsFunctionsAndLeavesTheProcessPerMonitorAware) {
   // Windows 10 1703+ and wine 8.0 both have the context function, so shcore stays unloaded.

@@ -2,11 +2,13 @@
 // line.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/win32/log_sink.hpp"
 #include "platform/win32/url_launcher.hpp"
+#include "row_name.hpp"
 
 namespace velmora::platform::win32 {
 namespace {
@@ -38,15 +40,34 @@ TEST(UrlLauncher, OpensHttpAndHttpsWithTheShellAndNothingElse) {
   EXPECT_EQ(shell_calls[0].show, SW_SHOWNORMAL);
   EXPECT_EQ(shell_calls[1].file, L"http://example.org/");
 
-  for (const char* refused : {"file:///C:/windows/win.ini", "velmora://app/", "javascript:x",
-                              "C:\\Windows\\notepad.exe", "mailto:a@b.c", ""}) {
-    EXPECT_FALSE(open_url(refused, &record_shell)) << refused;
-  }
-  EXPECT_EQ(shell_calls.size(), 2u);
-
   shell_result = SE_ERR_NOASSOC;  // no browser: reported, nothing else
   EXPECT_FALSE(open_url("https://example.org/", &record_shell));
 }
+
+struct Refused {
+  const char* name;
+  const char* url;
+};
+void PrintTo(const Refused& c, std::ostream* os) {
+  *os << velmora::testing::test_name_of(c.name);
+}
+
+class AnyOtherUrl : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(AnyOtherUrl, IsRefusedWithoutTheShell) {
+  shell_calls.clear();
+  shell_result = 42;
+  EXPECT_FALSE(open_url(GetParam().url, &record_shell));
+  EXPECT_TRUE(shell_calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UrlLauncher, AnyOtherUrl,
+                         ::testing::Values(Refused{"file", "file:///C:/windows/win.ini"},
+                                           Refused{"the app scheme", "velmora://app/"},
+                                           Refused{"script", "javascript:x"},
+                                           Refused{"program path", "C:\\Windows\\notepad.exe"},
+                                           Refused{"mail", "mailto:a@b.c"}, Refused{"empty", ""}),
+                         velmora::testing::RowName());
 
 TEST(LogSink, FormatsInfoAndAboveAsOneLine) {
   SYSTEMTIME utc{};
