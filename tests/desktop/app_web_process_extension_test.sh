@@ -103,16 +103,20 @@ for name in missing text other silent; do
   echo "$name: $(grep -F velmora: "$SCRATCH/$name.err" | head -1)"
 done
 
-# Another injected bundle: never loaded, and the program's extension is.
-mkdir -p "$SCRATCH/markers"
+# Another injected bundle: never loaded, and the program's extension is. Both from folders the
+# user can read (a build tree under /root is not).
+mkdir -p "$SCRATCH/markers" "$SCRATCH/foreign"
 chmod 777 "$SCRATCH/markers"
-shown_protected bundle "$APP" WEBKIT_INJECTED_BUNDLE_PATH="$(dirname "$FOREIGN_BUNDLE")" \
+cp "$FOREIGN_BUNDLE" "$SCRATCH/foreign/"
+chmod -R a+rX "$SCRATCH/foreign"
+foreign=$SCRATCH/foreign/$(basename "$FOREIGN_BUNDLE")
+shown_protected bundle "$(layout bundle)" WEBKIT_INJECTED_BUNDLE_PATH="$SCRATCH/foreign" \
   VELMORA_TEST_MARKER="$SCRATCH/markers/bundle"
 [ ! -e "$SCRATCH/markers/bundle" ] || fail "the library in WEBKIT_INJECTED_BUNDLE_PATH ran"
 stop bundle
-# The stand-in does leave its marker where it is loaded.
-VELMORA_TEST_MARKER="$SCRATCH/markers/probe" python3 -c \
-  'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$FOREIGN_BUNDLE"
+# The stand-in does leave its marker where the same user loads it.
+"${AS_USER[@]}" env VELMORA_TEST_MARKER="$SCRATCH/markers/probe" python3 -c \
+  'import ctypes, sys; ctypes.CDLL(sys.argv[1])' "$foreign"
 [ -e "$SCRATCH/markers/probe" ] || fail "the stand-in bundle leaves no marker"
 
 # WebKit's sandbox, the program's folder outside /usr; where the system lets no user namespace
